@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the optimised program and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset release -DMELVORA_BUILD_TESTS=OFF >/dev/null
+cmake --build --preset release -j"$(nproc)"
+exec build/release/src/app/melvora

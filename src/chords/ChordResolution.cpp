@@ -1,0 +1,108 @@
+#include "chords/ChordResolution.h"
+
+#include <algorithm>
+
+namespace melvora {
+namespace {
+
+constexpr int RootRow = 3;
+constexpr int NameRow = 1;
+
+// One option step: which slots form the key list (1-based, in order, 0 ends the list), the
+// suffix, and the slots it flags. A step with no slots does not exist for that family.
+struct OptionStep {
+    int keySlots[NoteSlots];
+    const char* suffix;
+    int flagSlots[NoteSlots];
+};
+
+struct FamilyRows {
+    int slotRows[3];  // table rows of slots 2, 3, 4
+    int lowestRoot;   // below it the root moves up an octave
+    int highestRoot;  // above it (after moving up) the root moves down an octave
+    OptionStep seventh, minor, minorSeventh, majorSeventh;
+};
+
+const FamilyRows SlotRows[] = {
+    /* Yamaha */ {{4, 6, 0}, 3, 17,
+                  {{2, 1}, "7", {2}}, {{3, 1}, "m", {3}}, {{3, 2, 1}, "m7", {2, 3}}, {{}, "", {}}},
+    /* Casio */ {{12, 10, 8}, 1, 12,
+                 {{1, 2, 3}, "7", {2, 3}}, {{1, 2}, "m", {2}}, {{1, 2, 3, 4}, "m7", {4}},
+                 {{}, "", {}}},
+    /* Roland */ {{15, 14, 16}, 3, 14,
+                  {{2, 1}, "7", {2}}, {{1, 3}, "m", {3}}, {{2, 1, 3}, "m7", {2, 3}},
+                  {{4, 1}, " maj7", {4}}},
+    /* Honer */ {{4, 6, 0}, 3, 17,
+                 {{2, 1}, "7", {2}}, {{3, 1}, "m", {3}}, {{3, 2, 1}, "m\xB0", {2, 3}},
+                 {{}, "", {}}},
+};
+
+void Apply(const OptionStep& step, ResolvedChord& chord) {
+    if (step.keySlots[0] == 0) return;
+    chord.keyList.clear();
+    for (int slot : step.keySlots) {
+        if (slot == 0) break;
+        if (!chord.keyList.empty()) chord.keyList += ',';
+        chord.keyList += chord.slotKeys[slot - 1];
+    }
+    chord.suffix = step.suffix;
+    for (int slot : step.flagSlots)
+        if (slot != 0) chord.slotFlags[slot - 1] = 1;
+}
+
+struct Quality {
+    const char* suffix;
+    const char* label;
+};
+
+constexpr Quality Qualities[] = {
+    {"7", "Sept."}, {"m", "Moll"}, {"m7", "Moll7"}, {" maj7", "Maj7"}, {"m\xB0", "Moll\xB0"},
+};
+
+}  // namespace
+
+void ResolveChord(ChordSelection& selection, const ChordTable& table, ResolvedChord& chord) {
+    chord.keyList.clear();
+    chord.chordName.clear();
+    chord.suffix.clear();
+    chord.qualityLabel = "Dur";
+    chord.slotFlags.fill(0);
+
+    const int family = selection.brandFamily;
+    int& root = selection.rootIndex;
+    if (family < Yamaha || family > Honer || root < 1 || root > 17) {
+        chord.slotKeys.fill("");
+        BuildResultTexts(chord);
+        return;
+    }
+    const FamilyRows& rows = SlotRows[family];
+
+    chord.chordName = table.TextAt(NameRow, root);
+    if (root < rows.lowestRoot) root += 12;
+    if (root > rows.highestRoot) root -= 12;
+
+    chord.slotKeys[0] = table.TextAt(RootRow, root);
+    for (int slot = 1; slot < NoteSlots; ++slot)
+        chord.slotKeys[slot] = table.TextAt(rows.slotRows[slot - 1], root);
+
+    chord.keyList = chord.slotKeys[0];
+    chord.slotFlags[0] = 1;
+
+    if (selection.seventh) Apply(rows.seventh, chord);
+    if (selection.minor) Apply(rows.minor, chord);
+    if (selection.minor && selection.seventh) Apply(rows.minorSeventh, chord);
+    if (family == Roland && selection.majorSeventh) Apply(rows.majorSeventh, chord);
+
+    BuildResultTexts(chord);
+}
+
+void BuildResultTexts(ResolvedChord& chord) {
+    chord.titleText = "QTB-Akkord\r" + chord.chordName + chord.suffix;
+    std::string keys = chord.keyList;
+    keys.erase(std::remove(keys.begin(), keys.end(), '\''), keys.end());
+    chord.keysText = "Taste(n)\r" + keys;
+    for (const Quality& q : Qualities)
+        if (chord.suffix == q.suffix) chord.qualityLabel = q.label;
+}
+
+}  // namespace melvora

@@ -1,0 +1,54 @@
+#include "ui/MainWindow.h"
+
+#include <utility>
+
+namespace melvora {
+
+Fonts LoadFonts(Toolkit& toolkit) {
+    Fonts fonts;
+    fonts.label = toolkit.LoadFontFace(LabelFontId, "Arial", 14);
+    fonts.display = toolkit.LoadFontFace(DisplayFontId, "Times New Roman", 28);
+    return fonts;
+}
+
+void CreateMainWindow(Toolkit& toolkit, FontHandle displayFont) {
+    toolkit.OpenMainWindow(MainWindowId, 0, 40, 700, 500, " Melvora", 0);
+
+    toolkit.CreateCheckBox(MinorBox, 510, 30, 100, 30, "Moll");
+    toolkit.SetFont(MinorBox, displayFont);
+    toolkit.CreateCheckBox(SeventhBox, 510, 80, 110, 30, "7th.");
+    toolkit.SetFont(SeventhBox, displayFont);
+    toolkit.CreateCheckBox(MajorSeventhBox, 510, 130, 100, 30, "maj7");
+    toolkit.SetFont(MajorSeventhBox, displayFont);
+    toolkit.CreateFrame(OptionsFrame, 490, 10, 150, 180, "Tonart", FrameGroupBox);
+    toolkit.SetHidden(MajorSeventhBox, 1);
+
+    toolkit.CreateTextField(ChordTitleField, 30, 100, 200, 100, "Akkord",
+                            TextSunkenBorder | TextCentred);
+    toolkit.CreateTextField(KeysField, 240, 100, 180, 100, "Noten", TextSunkenBorder | TextCentred);
+    toolkit.CreateTextField(QualityField, 365, 15, 100, 50, "DUR", TextCentred);
+    toolkit.SetFont(QualityField, displayFont);
+    toolkit.CreateFrame(QualityFrame, 360, 10, 110, 60, "", FrameSunken);
+
+    toolkit.CreateDropDownList(BrandBox, 20, 10, 330, 200);
+    for (const char* item : {"YAMAHA/Technics", "CASIO/Bontempi", "Roland/Kawai/GEM", "Honer"})
+        toolkit.AppendItem(BrandBox, -1, item);
+    toolkit.SetState(BrandBox, 0);
+    toolkit.SetFont(BrandBox, displayFont);
+}
+
+void WriteResultTexts(Toolkit& toolkit, const ResolvedChord& chord, FontHandle displayFont,
+                      int background) {
+    const std::pair<int, const std::string*> fields[] = {
+        {ChordTitleField, &chord.titleText},
+        {KeysField, &chord.keysText},
+        {QualityField, &chord.qualityLabel},
+    };
+    for (const auto& [id, text] : fields) {
+        toolkit.SetText(id, *text);
+        toolkit.SetFont(id, displayFont);
+        toolkit.SetColor(id, ColorBackground, background);
+    }
+}
+
+}  // namespace melvora

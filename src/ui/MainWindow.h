@@ -1,0 +1,29 @@
+#pragma once
+
+#include "chords/ChordResolution.h"
+#include "ui/Controls.h"
+#include "ui/Toolkit.h"
+
+namespace melvora {
+
+struct Fonts {
+    FontHandle label = 0;    // "Arial" 14
+    FontHandle display = 0;  // "Times New Roman" 28
+};
+
+// The pale yellow ground of the result fields.
+inline constexpr int ResultBackgroundRed = 243;
+inline constexpr int ResultBackgroundGreen = 240;
+inline constexpr int ResultBackgroundBlue = 142;
+
+// Loads the label font (id 1) and then the display font (id 2).
+Fonts LoadFonts(Toolkit& toolkit);
+
+// Opens the main window and creates its nine controls in their fixed order and initial states.
+void CreateMainWindow(Toolkit& toolkit, FontHandle displayFont);
+
+// Writes the chord title, keys and quality texts, each in the display font on `background`.
+void WriteResultTexts(Toolkit& toolkit, const ResolvedChord& chord, FontHandle displayFont,
+                      int background);
+
+}  // namespace melvora

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace melvora {
+
+// Event kinds that WaitForEvent yields; any other value is an event the callers pass over.
+inline constexpr int ControlEvent = 13100;
+inline constexpr int CloseRequest = 16;
+
+// The one line printed on standard error when the window cannot be opened (exit code 1).
+inline constexpr const char* NoDisplayMessage =
+    "melvora: keine grafische Anzeige erreichbar (ist DISPLAY gesetzt?)";
+
+// Handles are opaque to callers; 0 means "none" (a font or picture that could not be made).
+using FontHandle = std::intptr_t;
+using PictureRef = std::intptr_t;
+
+// Flags of CreateTextField and CreateFrame.
+inline constexpr int TextCentred = 1;
+inline constexpr int TextSunkenBorder = 0x20000;
+inline constexpr int FrameGroupBox = 0;
+inline constexpr int FrameSunken = 1;
+
+// SetColor targets.
+inline constexpr int ColorText = 1;
+inline constexpr int ColorBackground = 2;
+
+// A colour as one integer: red + 256 * green + 65536 * blue.
+constexpr int Rgb(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+
+// The window toolkit, addressed by integer ids: the window is 0, controls have their own ids,
+// pictures and fonts theirs. Texts are 8-bit Latin-1; a lone '\r' in a text field starts a line.
+// Creating a control under an id in use replaces the old control. Results are never required
+// to be examined by callers.
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    // Once, before any other call. Returns false when no display can be reached.
+    virtual bool InitToolkit() = 0;
+    // Shown at once; x, y is the outer top-left on screen; w, h the inner size.
+    virtual void OpenMainWindow(int id, int x, int y, int w, int h, const std::string& title,
+                                int style) = 0;
+    // Normal weight, upright; em height points * dpi / 72 rounded.
+    virtual FontHandle LoadFontFace(int fontId, const std::string& face, int points) = 0;
+    // The picture takes the file's width and height; returns 0 when the data is no picture.
+    virtual PictureRef MakePictureFromBmp(int pictureId, std::span<const unsigned char> bmp) = 0;
+    // The picture made under pictureId, or 0 for an id with no picture.
+    virtual PictureRef PictureHandle(int pictureId) = 0;
+
+    virtual void CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) = 0;
+    virtual void CreateFrame(int id, int x, int y, int w, int h, const std::string& text,
+                             int flags) = 0;
+    virtual void CreateTextField(int id, int x, int y, int w, int h, const std::string& text,
+                                 int flags) = 0;
+    // h covers the field and its open list together.
+    virtual void CreateDropDownList(int id, int x, int y, int w, int h) = 0;
+    // The control takes the picture's size; w, h apply only when there is no picture.
+    virtual void CreatePictureControl(int id, int x, int y, int w, int h, PictureRef picture) = 0;
+    // position -1 appends.
+    virtual void AppendItem(int id, int position, const std::string& text) = 0;
+
+    // Check box: 1 ticked, 0 not. List: the chosen index from 0. SetState raises no event.
+    virtual void SetState(int id, int value) = 0;
+    virtual int GetState(int id) = 0;
+    virtual void SetText(int id, const std::string& text) = 0;
+    virtual void SetFont(int id, FontHandle font) = 0;
+    virtual void SetHidden(int id, int hidden) = 0;
+    // which: ColorText or ColorBackground.
+    virtual void SetColor(int id, int which, int colour) = 0;
+
+    // Blocks until the next event and returns its kind.
+    virtual int WaitForEvent() = 0;
+    // The id of the control behind the last ControlEvent.
+    virtual int EventControl() = 0;
+    // Frees pictures, then the window with its controls, then fonts.
+    virtual void ReleaseAll() = 0;
+};
+
+}  // namespace melvora

@@ -1,0 +1,168 @@
+#include "FakeToolkit.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace melvora::testing {
+namespace {
+
+std::int32_t Le32(std::span<const unsigned char> b, std::size_t at) {
+    return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                     static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+}  // namespace
+
+const FakeToolkit::Control* FakeToolkit::Find(int id) const {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : &it->second;
+}
+
+const FakeToolkit::Control& FakeToolkit::At(int id) const { return controls_.at(id); }
+
+bool FakeToolkit::InitToolkit() {
+    Record("InitToolkit", 0);
+    return !initFails;
+}
+
+void FakeToolkit::OpenMainWindow(int id, int x, int y, int w, int h, const std::string& title,
+                                 int) {
+    Record("OpenMainWindow", id);
+    windowOpen = true;
+    windowTitle = title;
+    windowX = x, windowY = y, windowW = w, windowH = h;
+}
+
+FontHandle FakeToolkit::LoadFontFace(int fontId, const std::string& face, int points) {
+    Record("LoadFontFace", fontId);
+    fontFaces[fontId] = face + " " + std::to_string(points);
+    return fontId;
+}
+
+PictureRef FakeToolkit::MakePictureFromBmp(int pictureId, std::span<const unsigned char> bmp) {
+    Record("MakePictureFromBmp", pictureId);
+    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M') return 0;
+    pictures_[pictureId] = {Le32(bmp, 18), Le32(bmp, 22)};
+    return pictureId;
+}
+
+PictureRef FakeToolkit::PictureHandle(int pictureId) {
+    return pictures_.count(pictureId) ? pictureId : 0;
+}
+
+FakeToolkit::Control& FakeToolkit::Make(int id, Kind kind, int x, int y, int w, int h,
+                                        const std::string& text) {
+    int generation = controls_.count(id) ? controls_[id].generation + 1 : 1;
+    Control& c = controls_[id] = Control{};
+    c.kind = kind;
+    c.x = x, c.y = y, c.w = w, c.h = h;
+    c.text = text;
+    c.generation = generation;
+    return c;
+}
+
+void FakeToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) {
+    Record("CreateCheckBox", id);
+    Make(id, Kind::CheckBox, x, y, w, h, text);
+}
+
+void FakeToolkit::CreateFrame(int id, int x, int y, int w, int h, const std::string& text,
+                              int flags) {
+    Record("CreateFrame", id);
+    Make(id, Kind::Frame, x, y, w, h, text).flags = flags;
+}
+
+void FakeToolkit::CreateTextField(int id, int x, int y, int w, int h, const std::string& text,
+                                  int flags) {
+    Record("CreateTextField", id);
+    Make(id, Kind::TextField, x, y, w, h, text).flags = flags;
+}
+
+void FakeToolkit::CreateDropDownList(int id, int x, int y, int w, int h) {
+    Record("CreateDropDownList", id);
+    Make(id, Kind::DropDownList, x, y, w, h, "").state = -1;
+}
+
+void FakeToolkit::CreatePictureControl(int id, int x, int y, int w, int h, PictureRef picture) {
+    Record("CreatePictureControl", id);
+    Control& c = Make(id, Kind::Picture, x, y, w, h, "");
+    c.picture = picture;
+    if (auto it = pictures_.find(static_cast<int>(picture)); picture && it != pictures_.end()) {
+        c.w = it->second.width;
+        c.h = it->second.height;
+    }
+}
+
+void FakeToolkit::AppendItem(int id, int, const std::string& text) {
+    Record("AppendItem", id);
+    controls_.at(id).items.push_back(text);
+}
+
+void FakeToolkit::SetState(int id, int value) {
+    Record("SetState", id);
+    controls_.at(id).state = value;
+}
+
+int FakeToolkit::GetState(int id) {
+    Record("GetState", id);
+    auto it = controls_.find(id);
+    return it == controls_.end() ? 0 : it->second.state;
+}
+
+void FakeToolkit::SetText(int id, const std::string& text) {
+    Record("SetText", id);
+    controls_.at(id).text = text;
+}
+
+void FakeToolkit::SetFont(int id, FontHandle font) {
+    Record("SetFont", id);
+    controls_.at(id).font = font;
+}
+
+void FakeToolkit::SetHidden(int id, int hidden) {
+    Record("SetHidden", id);
+    controls_.at(id).hidden = hidden;
+}
+
+void FakeToolkit::SetColor(int id, int which, int colour) {
+    Record("SetColor", id);
+    Control& c = controls_.at(id);
+    (which == ColorText ? c.textColor : c.backgroundColor) = colour;
+}
+
+int FakeToolkit::WaitForEvent() {
+    if (inputs_.empty()) throw std::logic_error("FakeToolkit: WaitForEvent with no input left");
+    Input in = inputs_.front();
+    inputs_.pop_front();
+    switch (in.type) {
+        case Input::Type::Close:
+            return CloseRequest;
+        case Input::Type::Other:
+            return in.value;
+        case Input::Type::Click: {
+            Control& c = controls_.at(in.id);
+            if (c.kind == Kind::CheckBox) {
+                if (c.hidden) throw std::logic_error("FakeToolkit: click on a hidden box");
+                c.state = c.state ? 0 : 1;
+            }
+            break;
+        }
+        case Input::Type::Choose:
+            controls_.at(in.id).state = in.value;
+            break;
+        case Input::Type::Raise:
+            break;
+    }
+    lastControl_ = in.id;
+    return ControlEvent;
+}
+
+void FakeToolkit::ReleaseAll() {
+    Record("ReleaseAll", 0);
+    pictures_.clear();
+    controls_.clear();
+    windowOpen = false;
+    released = true;
+}
+
+}  // namespace melvora::testing

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/Toolkit.h"
+
+namespace melvora::testing {
+
+// A recording, Qt-free stand-in for the toolkit: it keeps every control's properties, logs every
+// call in order, and replays scripted user input from WaitForEvent.
+class FakeToolkit : public Toolkit {
+public:
+    enum class Kind { CheckBox, Frame, TextField, DropDownList, Picture };
+
+    struct Control {
+        Kind kind{};
+        int x = 0, y = 0, w = 0, h = 0;
+        std::string text;
+        int flags = 0;
+        int state = 0;
+        int hidden = 0;
+        FontHandle font = 0;  // 0: the default control font
+        std::optional<int> textColor, backgroundColor;
+        PictureRef picture = 0;
+        std::vector<std::string> items;
+        int generation = 0;  // how many times this id was created
+    };
+
+    struct Picture {
+        int width = 0, height = 0;
+    };
+
+    // One scripted input. Click flips a visible check box before its event, as a real one does;
+    // Choose sets a list's index; Raise only raises a ControlEvent; Close and Other raise those kinds.
+    struct Input {
+        enum class Type { Click, Choose, Raise, Close, Other } type;
+        int id = 0;
+        int value = 0;
+    };
+
+    // Scripting.
+    void Click(int id) { inputs_.push_back({Input::Type::Click, id, 0}); }
+    void Choose(int id, int index) { inputs_.push_back({Input::Type::Choose, id, index}); }
+    void Raise(int id) { inputs_.push_back({Input::Type::Raise, id, 0}); }
+    void Close() { inputs_.push_back({Input::Type::Close, 0, 0}); }
+    void Other(int kind = 0) { inputs_.push_back({Input::Type::Other, 0, kind}); }
+    bool InputsLeft() const { return !inputs_.empty(); }
+
+    // Inspection.
+    const Control* Find(int id) const;
+    const Control& At(int id) const;  // throws std::out_of_range for an unknown id
+    const std::map<int, Control>& Controls() const { return controls_; }
+    const std::map<int, Picture>& Pictures() const { return pictures_; }
+    // Every call as "Name id" (e.g. "SetText 101"), in order; ClearLog empties it.
+    const std::vector<std::string>& Log() const { return log_; }
+    void ClearLog() { log_.clear(); }
+    bool windowOpen = false;
+    bool released = false;
+    bool initFails = false;  // makes InitToolkit report no display
+    std::map<int, std::string> fontFaces;  // font id -> "face points"
+
+    // Toolkit.
+    bool InitToolkit() override;
+    void OpenMainWindow(int id, int x, int y, int w, int h, const std::string& title,
+                        int style) override;
+    FontHandle LoadFontFace(int fontId, const std::string& face, int points) override;
+    PictureRef MakePictureFromBmp(int pictureId, std::span<const unsigned char> bmp) override;
+    PictureRef PictureHandle(int pictureId) override;
+    void CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) override;
+    void CreateFrame(int id, int x, int y, int w, int h, const std::string& text,
+                     int flags) override;
+    void CreateTextField(int id, int x, int y, int w, int h, const std::string& text,
+                         int flags) override;
+    void CreateDropDownList(int id, int x, int y, int w, int h) override;
+    void CreatePictureControl(int id, int x, int y, int w, int h, PictureRef picture) override;
+    void AppendItem(int id, int position, const std::string& text) override;
+    void SetState(int id, int value) override;
+    int GetState(int id) override;
+    void SetText(int id, const std::string& text) override;
+    void SetFont(int id, FontHandle font) override;
+    void SetHidden(int id, int hidden) override;
+    void SetColor(int id, int which, int colour) override;
+    int WaitForEvent() override;
+    int EventControl() override { return lastControl_; }
+    void ReleaseAll() override;
+
+    std::string windowTitle;
+    int windowX = 0, windowY = 0, windowW = 0, windowH = 0;
+
+private:
+    Control& Make(int id, Kind kind, int x, int y, int w, int h, const std::string& text);
+    void Record(const char* name, int id) { log_.push_back(std::string(name) + " " + std::to_string(id)); }
+
+    std::map<int, Control> controls_;
+    std::map<int, Picture> pictures_;
+    std::deque<Input> inputs_;
+    std::vector<std::string> log_;
+    int lastControl_ = 0;
+};
+
+}  // namespace melvora::testing
