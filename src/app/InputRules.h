@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/App.h"
+
+namespace melvora {
+
+// Applies the input rule of the control `gadgetId` and resolves the chord once; a control with no
+// rule changes nothing and resolves nothing.
+void HandleControlEvent(App& app, int gadgetId);
+
+// Shows the "maj7" box for Roland only and names the second box "verm." for Honer with "Moll".
+void ApplyBrandFamily(App& app);
+
+// Reads the family and ticks from the controls, resolves, and keeps the wrapped root.
+void ResolveSelection(App& app);
+
+}  // namespace melvora
