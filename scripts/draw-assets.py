@@ -1,0 +1,262 @@
+#!/usr/bin/python3
+"""Draws Melvora's built-in pictures into assets/: the ten key pictures as 24-bit BMP files
+(key-110.bmp .. key-119.bmp) and the 48 x 48 program icon as an RGBA PNG (icon-48.png).
+
+Standard library only; the output is deterministic, so running it again reproduces the
+committed files byte for byte. Usage: scripts/draw-assets.py [output folder]
+"""
+
+import os
+import struct
+import sys
+import zlib
+
+WHITE = (254, 254, 254)
+BLACK = (0, 0, 0)
+NEAR_BLACK = (22, 22, 26)
+VIOLET = (101, 92, 226)  # highlighted white key
+LIGHT_BLUE = (104, 138, 248)  # highlighted black key
+DARK_GREY = (110, 110, 110)
+MID_GREY = (114, 114, 114)
+GREY = (158, 158, 158)
+LIGHT_GREY = (208, 208, 208)
+EDGE_GREY = (218, 218, 218)
+DARK_BLUE = (21, 10, 46)
+
+
+class Canvas:
+    """A picture of RGB pixels, row 0 at the top."""
+
+    def __init__(self, width, height, fill):
+        self.width, self.height = width, height
+        self.rows = [[fill] * width for _ in range(height)]
+
+    def rect(self, x0, y0, x1, y1, colour):
+        """Fills columns x0..x1 and rows y0..y1 (inclusive; negative counts from the end)."""
+        x0, x1 = x0 % self.width, x1 % self.width
+        y0, y1 = y0 % self.height, y1 % self.height
+        for y in range(y0, y1 + 1):
+            self.rows[y][x0:x1 + 1] = [colour] * (x1 - x0 + 1)
+
+    def column(self, x, colour, y0=0, y1=-1):
+        self.rect(x, y0, x, y1, colour)
+
+    def row(self, y, colour, x0=0, x1=-1):
+        self.rect(x0, y, x1, y, colour)
+
+    def bmp(self):
+        """The whole BMP file: 24 bpp, bottom row first, rows padded to 4 bytes."""
+        stride = (self.width * 3 + 3) & ~3
+        pixels = bytearray()
+        for line in reversed(self.rows):
+            for r, g, b in line:
+                pixels += bytes((b, g, r))
+            pixels += bytes(stride - self.width * 3)
+        image_size = stride * self.height
+        header = struct.pack('<2sIHHI', b'BM', 54 + image_size, 0, 0, 54)
+        info = struct.pack('<IiiHHIIiiII', 40, self.width, self.height, 1, 24, 0, image_size,
+                           0, 0, 0, 0)
+        return header + info + bytes(pixels)
+
+
+def lower_part(highlighted):
+    """Front part of a white key, 58 x 83; open at the top where the upper part continues."""
+    c = Canvas(58, 83, VIOLET if highlighted else WHITE)
+    if highlighted:
+        c.row(-3, (84, 76, 196), 1)  # the rounded front edge catches less light
+        c.rect(-2, 0, -1, -1, MID_GREY)
+        c.rect(0, -2, -1, -1, DARK_BLUE)
+    else:
+        c.row(-5, (244, 244, 244), 1)
+        c.row(-4, (230, 230, 230), 1)
+        c.rect(-3, 0, -1, -1, BLACK)
+        c.rect(0, -3, -1, -1, BLACK)
+    c.column(0, BLACK)
+    return c
+
+
+def upper_part_c(highlighted):
+    """Upper part of c, f, c', 35 x 170: a black key adjoins on the right; open at the bottom."""
+    c = Canvas(35, 170, VIOLET if highlighted else WHITE)
+    c.column(-1, (178, 178, 178) if highlighted else EDGE_GREY)
+    top = [BLACK, BLACK, DARK_GREY, LIGHT_GREY] if highlighted else \
+        [BLACK, DARK_GREY, DARK_GREY, LIGHT_GREY]
+    for y, colour in enumerate(top):
+        c.row(y, colour)
+    c.column(0, BLACK)
+    return c
+
+
+def upper_part_d(highlighted):
+    """Upper part of d, g, a, d', 21 x 173: black keys on both sides. The side edges stop where
+    the black keys end, so the last rows join the front part across the whole width."""
+    c = Canvas(21, 173, VIOLET if highlighted else WHITE)
+    for inward, colour in enumerate([BLACK, DARK_GREY, EDGE_GREY]):
+        last = 167 - (inward > 0)  # the shading stops a row before the outline
+        c.column(inward, colour, 0, last)
+        c.column(-1 - inward, colour, 0, last)
+    blacks = 4 if highlighted else 3
+    c.rect(0, 0, -1, blacks - 1, BLACK)
+    c.rect(0, blacks, -1, blacks + 1, LIGHT_GREY)
+    return c
+
+
+def upper_part_e(highlighted):
+    """Upper part of e, h, e', 38 x 171: a black key adjoins on the left."""
+    c = Canvas(38, 171, VIOLET if highlighted else WHITE)
+    for inward, colour in enumerate([BLACK, NEAR_BLACK, GREY]):
+        c.column(inward, colour, 0, -4)
+    if highlighted:
+        c.column(-1, BLACK)
+        top = [BLACK, BLACK, BLACK, DARK_GREY, LIGHT_GREY]
+    else:
+        c.rect(-3, 0, -1, -1, BLACK)
+        top = [BLACK, BLACK, GREY, GREY, LIGHT_GREY]
+    for y, colour in enumerate(top):
+        c.row(y, colour)
+    return c
+
+
+def black_key(highlighted):
+    """A black key, 40 x 168, lit from the left, with a sloped front at the bottom."""
+    if highlighted:
+        c = Canvas(40, 168, LIGHT_BLUE)
+        c.rect(0, -9, -1, -4, (86, 116, 222))  # the sloped front
+        c.row(-10, (150, 176, 252))
+        for inward, colour in enumerate([BLACK, (78, 78, 78), EDGE_GREY]):
+            c.column(-1 - inward, colour)
+        c.column(0, NEAR_BLACK)
+        c.column(1, EDGE_GREY, 2, -4)
+        c.rect(0, 0, -1, 1, NEAR_BLACK)
+        c.rect(0, -3, -1, -1, NEAR_BLACK)
+        return c
+    c = Canvas(40, 168, BLACK)
+    c.rect(2, -9, -2, -2, (34, 34, 34))  # the sloped front
+    c.row(-10, (70, 70, 70), 2, -2)
+    c.column(0, EDGE_GREY)
+    c.column(1, (78, 78, 78))
+    c.row(0, (48, 48, 48))
+    return c
+
+
+KEY_PICTURES = {
+    110: (lower_part, False),
+    111: (upper_part_c, False),
+    112: (upper_part_d, False),
+    113: (upper_part_e, False),
+    114: (black_key, False),
+    115: (black_key, True),
+    116: (lower_part, True),
+    117: (upper_part_c, True),
+    118: (upper_part_d, True),
+    119: (upper_part_e, True),
+}
+
+# --- The icon: drawn as shapes, sampled 4 x 4 per pixel for smooth edges. ---
+
+ICON_SIZE = 48
+SAMPLES = 4
+
+
+def rounded(x, y, x0, y0, x1, y1, radius):
+    """Whether point (x, y) lies in the rectangle x0..x1, y0..y1 with rounded corners."""
+    if not (x0 <= x <= x1 and y0 <= y <= y1):
+        return False
+    cx = min(max(x, x0 + radius), x1 - radius)
+    cy = min(max(y, y0 + radius), y1 - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def inside(x, y, x0, y0, x1, y1):
+    return x0 <= x <= x1 and y0 <= y <= y1
+
+
+YELLOW = (255, 208, 20)
+YELLOW_LIGHT = (255, 228, 90)
+MAGENTA = (214, 24, 160)
+MAGENTA_DARK = (140, 10, 104)
+MAGENTA_LIGHT = (246, 110, 206)
+KEY_WHITE = (252, 252, 252)
+KEY_BLUE = (24, 32, 120)
+KEY_LINE = (40, 40, 96)
+SHADOW = (196, 140, 0)
+
+KEYS_X0, KEYS_Y0, KEYS_Y1 = 6, 23, 37  # key bed in whole pixels; keys are 4 pixels wide
+WHITE_KEYS = 9
+BLACK_AFTER = [0, 1, 3, 4, 5, 7]  # black keys after these white keys (c d | f g a | c)
+
+
+def icon_colour(x, y):
+    """The icon's colour at point (x, y), or None where it is transparent."""
+    if not rounded(x, y, 0.5, 0.5, 47.5, 47.5, 8):
+        return None
+    if rounded(x, y, 3, 11, 45, 40, 5):
+        return keyboard_colour(x, y)
+    if rounded(x, y, 5, 13, 46, 42, 5):
+        return SHADOW
+    t = min(max((y - 4) / 40, 0), 1)  # lighter towards the top
+    return tuple(round(a + (b - a) * t) for a, b in zip(YELLOW_LIGHT, YELLOW))
+
+
+def keyboard_colour(x, y):
+    if not rounded(x, y, 4, 12, 44, 39, 4):
+        return MAGENTA_DARK  # outline of the case
+    if KEYS_X0 <= x < KEYS_X0 + 4 * WHITE_KEYS + 1 and KEYS_Y0 - 1 <= y < KEYS_Y1 + 1:
+        return key_colour(int(x), y)
+    if (x - 10) ** 2 + (y - 17.5) ** 2 <= 2.8 ** 2:  # a knob
+        return KEY_BLUE
+    for i in range(3):  # buttons
+        if rounded(x, y, 16 + 6 * i, 15.5, 20.5 + 6 * i, 19.5, 1.2):
+            return (255, 236, 80) if i == 1 else KEY_WHITE
+    if 34 <= x < 43 and 15 <= y < 20 and int(x - 34) % 3 < 2 and int(y - 15) % 3 < 2:
+        return MAGENTA_DARK  # speaker holes
+    return MAGENTA_LIGHT if y < 14 else MAGENTA
+
+
+def key_colour(px, y):
+    if y < KEYS_Y0 or y >= KEYS_Y1 or (px - KEYS_X0) % 4 == 0:
+        return KEY_LINE
+    for k in BLACK_AFTER:
+        if abs(px - (KEYS_X0 + 4 * (k + 1))) <= 1 and y < KEYS_Y0 + 9:
+            return KEY_BLUE
+    return (220, 220, 232) if y >= KEYS_Y1 - 2 else KEY_WHITE
+
+
+def icon_png():
+    raw = bytearray()
+    step = 1.0 / SAMPLES
+    for py in range(ICON_SIZE):
+        raw.append(0)  # filter type None
+        for px in range(ICON_SIZE):
+            r = g = b = a = 0
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    colour = icon_colour(px + (sx + 0.5) * step, py + (sy + 0.5) * step)
+                    if colour:
+                        r, g, b, a = r + colour[0], g + colour[1], b + colour[2], a + 1
+            raw += bytes((r // a, g // a, b // a, a * 255 // SAMPLES ** 2) if a else (0, 0, 0, 0))
+    return png(ICON_SIZE, ICON_SIZE, bytes(raw))
+
+
+def png(width, height, raw_rows):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + \
+            struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    ihdr = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
+    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + \
+        chunk(b'IDAT', zlib.compress(raw_rows, 9)) + chunk(b'IEND', b'')
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'assets')
+    for picture_id, (draw, highlighted) in KEY_PICTURES.items():
+        with open(os.path.join(out, 'key-%d.bmp' % picture_id), 'wb') as f:
+            f.write(draw(highlighted).bmp())
+    with open(os.path.join(out, 'icon-48.png'), 'wb') as f:
+        f.write(icon_png())
+
+
+if __name__ == '__main__':
+    main()
