@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QComboBox>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include "ui/Toolkit.h"
+#include "ui/qt/EventQueue.h"
+
+namespace melvora::qt {
+
+// The top-level window: a close request from the window manager is queued, the window stays.
+class MainWindowWidget final : public QWidget {
+public:
+    explicit MainWindowWidget(EventQueue& events);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    EventQueue& events_;
+};
+
+// A non-editable drop-down list that reports focus changes, the opening and closing of its list
+// and user choices. Its field keeps the height its font needs; the rest of the requested height
+// is room for the open list.
+class DropDownList final : public QComboBox {
+public:
+    DropDownList(EventQueue& events, int id, QWidget* parent);
+
+    // The requested place: h covers the field and the open list together.
+    void Place(const QRect& requested);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Fit();
+    void Raise() { events_.Push(ControlEvent, id_); }
+
+    EventQueue& events_;
+    int id_;
+    QRect requested_;
+};
+
+// A picture drawn unscaled at its own size; reports presses, double clicks and drag starts.
+class PictureControl final : public QWidget {
+public:
+    PictureControl(EventQueue& events, int id, QWidget* parent);
+
+    // Placed at the requested top-left with the picture's size; a null picture shows nothing
+    // and keeps the requested size.
+    void SetPicture(const QPixmap& picture, const QRect& requested);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void Raise();
+
+    EventQueue& events_;
+    int id_;
+    QPixmap picture_;
+    QPoint pressPos_;
+    bool dragReported_ = false;
+};
+
+}  // namespace melvora::qt

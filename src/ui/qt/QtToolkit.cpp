@@ -1,0 +1,350 @@
+#include "ui/qt/QtToolkit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QSignalBlocker>
+
+#include "ui/qt/Application.h"
+#include "ui/qt/ControlWidgets.h"
+
+namespace melvora {
+namespace {
+
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// QLabel breaks lines only at "\n"; the program's texts break at a lone "\r" or at "\r\n".
+QString FieldText(const std::string& text) {
+    QString field = Latin1(text);
+    field.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
+    field.replace(QChar(u'\r'), QChar(u'\n'));
+    return field;
+}
+
+QColor ColourOf(int colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+// Back to the look of a new control: the inherited font and palette.
+void ResetLook(QWidget* widget, bool fillsBackground) {
+    if (widget->testAttribute(Qt::WA_SetFont)) widget->setFont(QFont());
+    if (widget->testAttribute(Qt::WA_SetPalette)) widget->setPalette(QPalette());
+    widget->setAutoFillBackground(fillsBackground);
+}
+
+// Labels and frames only show: clicks go to the control beneath, the focus passes them by.
+void MakeInert(QWidget* widget) {
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setFocusPolicy(Qt::NoFocus);
+}
+
+constexpr int SunkenLineWidth = 2;
+
+}  // namespace
+
+QtToolkit::QtToolkit() = default;
+
+QtToolkit::~QtToolkit() { ReleaseAll(); }
+
+void QtToolkit::SetWindowIconPng(std::span<const unsigned char> png) {
+    iconPng_.assign(png.begin(), png.end());
+    ApplyWindowIcon();
+}
+
+void QtToolkit::ApplyWindowIcon() {
+    if (!window_ || iconPng_.empty()) return;
+    QPixmap icon;
+    if (icon.loadFromData(iconPng_.data(), static_cast<uint>(iconPng_.size()), "PNG"))
+        window_->setWindowIcon(QIcon(icon));
+}
+
+QWidget* QtToolkit::WidgetOf(int id) const {
+    if (id == 0) return window_.get();
+    const Control* control = Find(id);
+    return control ? control->widget : nullptr;
+}
+
+const QtToolkit::Control* QtToolkit::Find(int id) const {
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : &found->second;
+}
+
+QWidget* QtToolkit::Reusable(int id, Kind kind) {
+    const auto found = controls_.find(id);
+    if (found == controls_.end()) return nullptr;
+    if (found->second.kind == kind) return found->second.widget;
+    delete found->second.widget;
+    controls_.erase(found);
+    return nullptr;
+}
+
+void QtToolkit::Register(int id, Kind kind, QWidget* widget) { controls_[id] = {kind, widget}; }
+
+bool QtToolkit::InitToolkit() {
+    if (QApplication::instance()) return true;  // an application made by the host, e.g. a test
+    application_ = qt::StartApplication();
+    return application_ != nullptr;
+}
+
+void QtToolkit::OpenMainWindow(int, int x, int y, int w, int h, const std::string& title, int) {
+    controls_.clear();
+    window_ = std::make_unique<qt::MainWindowWidget>(events_);
+    window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                            Qt::WindowCloseButtonHint);
+    window_->setWindowTitle(Latin1(title));
+    window_->setFixedSize(w, h);
+    window_->move(x, y);
+    ApplyWindowIcon();
+    window_->show();
+    // The window holds the focus itself, so that activation hands it to no control and the
+    // first Tab goes to the first control in creation order.
+    window_->setFocus();
+}
+
+FontHandle QtToolkit::LoadFontFace(int fontId, const std::string& face, int points) {
+    if (fontId == 0 || points <= 0) return 0;
+    QFont font(Latin1(face), points, QFont::Normal, false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    fonts_.insert_or_assign(fontId, font);
+    return fontId;
+}
+
+PictureRef QtToolkit::MakePictureFromBmp(int pictureId, std::span<const unsigned char> bmp) {
+    QPixmap picture;
+    if (!picture.loadFromData(bmp.data(), static_cast<uint>(bmp.size()), "BMP")) return 0;
+    if (const auto old = pictureIds_.find(pictureId); old != pictureIds_.end())
+        pictures_.erase(old->second);
+    const PictureRef handle = ++lastPicture_;
+    pictures_.emplace(handle, std::move(picture));
+    pictureIds_.insert_or_assign(pictureId, handle);
+    return handle;
+}
+
+PictureRef QtToolkit::PictureHandle(int pictureId) {
+    const auto found = pictureIds_.find(pictureId);
+    return found == pictureIds_.end() ? 0 : found->second;
+}
+
+void QtToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) {
+    if (!window_) return;
+    auto* box = static_cast<QCheckBox*>(Reusable(id, Kind::CheckBox));
+    if (box) {
+        ResetLook(box, false);
+        const QSignalBlocker quiet(box);
+        box->setChecked(false);
+    } else {
+        box = new QCheckBox(window_.get());
+        // clicked comes after the tick has flipped, for the mouse and the space bar alike, and
+        // never for setChecked.
+        QObject::connect(box, &QCheckBox::clicked, box, [this, id] {
+            events_.Push(ControlEvent, id);
+        });
+        Register(id, Kind::CheckBox, box);
+    }
+    box->setText(Latin1(text));
+    box->setGeometry(x, y, w, h);
+    box->show();
+}
+
+void QtToolkit::CreateFrame(int id, int x, int y, int w, int h, const std::string& text,
+                            int flags) {
+    if (!window_) return;
+    QWidget* frame = nullptr;
+    if (flags & FrameSunken) {
+        auto* sunken = static_cast<QFrame*>(Reusable(id, Kind::SunkenFrame));
+        if (!sunken) {
+            sunken = new QFrame(window_.get());
+            sunken->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            sunken->setLineWidth(SunkenLineWidth);
+            MakeInert(sunken);
+            Register(id, Kind::SunkenFrame, sunken);
+        }
+        frame = sunken;
+    } else {
+        auto* group = static_cast<QGroupBox*>(Reusable(id, Kind::GroupBox));
+        if (!group) {
+            group = new QGroupBox(window_.get());
+            MakeInert(group);
+            Register(id, Kind::GroupBox, group);
+        }
+        group->setTitle(Latin1(text));
+        frame = group;
+    }
+    ResetLook(frame, false);
+    frame->setGeometry(x, y, w, h);
+    StackFramesAndPictures(frame);
+    frame->show();
+}
+
+// Frames lie below the controls they enclose; pictures lie below everything else.
+void QtToolkit::StackFramesAndPictures(QWidget* frame) {
+    frame->lower();
+    for (const auto& [id, control] : controls_)
+        if (control.kind == Kind::Picture) control.widget->lower();
+}
+
+void QtToolkit::CreateTextField(int id, int x, int y, int w, int h, const std::string& text,
+                                int flags) {
+    if (!window_) return;
+    auto* label = static_cast<QLabel*>(Reusable(id, Kind::TextField));
+    if (label) {
+        ResetLook(label, true);
+    } else {
+        label = new QLabel(window_.get());
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAutoFillBackground(true);
+        label->setLineWidth(SunkenLineWidth);
+        MakeInert(label);
+        Register(id, Kind::TextField, label);
+    }
+    const Qt::Alignment alignment =
+        Qt::AlignTop | ((flags & TextCentred) ? Qt::AlignHCenter : Qt::AlignLeft);
+    if (label->alignment() != alignment) label->setAlignment(alignment);
+    const int frameStyle = (flags & TextSunkenBorder) ? (QFrame::Panel | QFrame::Sunken) : 0;
+    if (label->frameStyle() != frameStyle) label->setFrameStyle(frameStyle);
+    const QString fieldText = FieldText(text);
+    if (label->text() != fieldText) label->setText(fieldText);
+    label->setGeometry(x, y, w, h);
+    label->show();
+}
+
+void QtToolkit::CreateDropDownList(int id, int x, int y, int w, int h) {
+    if (!window_) return;
+    auto* list = static_cast<qt::DropDownList*>(Reusable(id, Kind::DropDownList));
+    if (list) {
+        ResetLook(list, false);
+        const QSignalBlocker quiet(list);
+        list->clear();
+    } else {
+        list = new qt::DropDownList(events_, id, window_.get());
+        Register(id, Kind::DropDownList, list);
+    }
+    list->Place(QRect(x, y, w, h));
+    list->show();
+}
+
+void QtToolkit::CreatePictureControl(int id, int x, int y, int w, int h, PictureRef picture) {
+    if (!window_) return;
+    auto* control = static_cast<qt::PictureControl*>(Reusable(id, Kind::Picture));
+    if (control) {
+        ResetLook(control, false);
+    } else {
+        control = new qt::PictureControl(events_, id, window_.get());
+        Register(id, Kind::Picture, control);
+        control->lower();
+    }
+    const auto found = pictures_.find(picture);
+    control->SetPicture(found == pictures_.end() ? QPixmap() : found->second, QRect(x, y, w, h));
+    control->show();
+}
+
+void QtToolkit::AppendItem(int id, int position, const std::string& text) {
+    const Control* control = Find(id);
+    if (!control || control->kind != Kind::DropDownList) return;
+    auto* list = static_cast<QComboBox*>(control->widget);
+    const QSignalBlocker quiet(list);  // the first item becomes current without a user choice
+    if (position < 0 || position > list->count())
+        list->addItem(Latin1(text));
+    else
+        list->insertItem(position, Latin1(text));
+}
+
+void QtToolkit::SetState(int id, int value) {
+    const Control* control = Find(id);
+    if (!control) return;
+    const QSignalBlocker quiet(control->widget);
+    if (control->kind == Kind::CheckBox)
+        static_cast<QCheckBox*>(control->widget)->setChecked(value != 0);
+    else if (control->kind == Kind::DropDownList)
+        static_cast<QComboBox*>(control->widget)->setCurrentIndex(value);
+}
+
+int QtToolkit::GetState(int id) {
+    const Control* control = Find(id);
+    if (!control) return 0;
+    if (control->kind == Kind::CheckBox)
+        return static_cast<QCheckBox*>(control->widget)->isChecked() ? 1 : 0;
+    if (control->kind == Kind::DropDownList)
+        return static_cast<QComboBox*>(control->widget)->currentIndex();
+    return 0;
+}
+
+void QtToolkit::SetText(int id, const std::string& text) {
+    if (id == 0) {
+        if (window_) window_->setWindowTitle(Latin1(text));
+        return;
+    }
+    const Control* control = Find(id);
+    if (!control) return;
+    switch (control->kind) {
+        case Kind::CheckBox:
+            static_cast<QCheckBox*>(control->widget)->setText(Latin1(text));
+            break;
+        case Kind::GroupBox:
+            static_cast<QGroupBox*>(control->widget)->setTitle(Latin1(text));
+            break;
+        case Kind::TextField: {
+            auto* label = static_cast<QLabel*>(control->widget);
+            const QString fieldText = FieldText(text);
+            if (label->text() != fieldText) label->setText(fieldText);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void QtToolkit::SetFont(int id, FontHandle font) {
+    QWidget* widget = WidgetOf(id);
+    if (!widget) return;
+    const auto found = fonts_.find(font);
+    widget->setFont(found == fonts_.end() ? QFont() : found->second);
+}
+
+void QtToolkit::SetHidden(int id, int hidden) {
+    if (QWidget* widget = WidgetOf(id)) widget->setVisible(hidden == 0);
+}
+
+void QtToolkit::SetColor(int id, int which, int colour) {
+    QWidget* widget = WidgetOf(id);
+    if (!widget || (which != ColorText && which != ColorBackground)) return;
+    QPalette palette = widget->palette();
+    const QColor color = ColourOf(colour);
+    if (which == ColorText) {
+        palette.setColor(QPalette::WindowText, color);
+        palette.setColor(QPalette::ButtonText, color);
+        palette.setColor(QPalette::Text, color);
+    } else {
+        palette.setColor(QPalette::Window, color);
+        widget->setAutoFillBackground(true);
+    }
+    widget->setPalette(palette);
+}
+
+int QtToolkit::WaitForEvent() {
+    // Each pass blocks in Qt until something arrives and dispatches it; widgets queue ours.
+    while (events_.Empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const qt::RaisedEvent event = events_.Pop();
+    if (event.kind == ControlEvent) eventControl_ = event.control;
+    return event.kind;
+}
+
+int QtToolkit::EventControl() { return eventControl_; }
+
+void QtToolkit::ReleaseAll() {
+    pictureIds_.clear();
+    pictures_.clear();
+    controls_.clear();
+    window_.reset();
+    fonts_.clear();
+    events_.Clear();
+}
+
+}  // namespace melvora

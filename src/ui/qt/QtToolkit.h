@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QPixmap>
+
+#include "ui/Toolkit.h"
+#include "ui/qt/EventQueue.h"
+
+class QApplication;
+class QWidget;
+
+namespace melvora {
+
+namespace qt {
+class MainWindowWidget;
+}
+
+// The toolkit on Qt 6 Widgets: one window with absolutely placed controls.
+class QtToolkit final : public Toolkit {
+public:
+    QtToolkit();
+    ~QtToolkit() override;
+    QtToolkit(const QtToolkit&) = delete;
+    QtToolkit& operator=(const QtToolkit&) = delete;
+
+    // The window icon as PNG bytes; may be given before InitToolkit (the bytes are copied).
+    void SetWindowIconPng(std::span<const unsigned char> png);
+
+    // Test seams: events raised and not yet taken by WaitForEvent, and the widget behind an id
+    // (0 the window), or nullptr.
+    std::size_t PendingEventCount() const { return events_.Size(); }
+    QWidget* WidgetOf(int id) const;
+
+    bool InitToolkit() override;
+    void OpenMainWindow(int id, int x, int y, int w, int h, const std::string& title,
+                        int style) override;
+    FontHandle LoadFontFace(int fontId, const std::string& face, int points) override;
+    PictureRef MakePictureFromBmp(int pictureId, std::span<const unsigned char> bmp) override;
+    PictureRef PictureHandle(int pictureId) override;
+
+    void CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) override;
+    void CreateFrame(int id, int x, int y, int w, int h, const std::string& text,
+                     int flags) override;
+    void CreateTextField(int id, int x, int y, int w, int h, const std::string& text,
+                         int flags) override;
+    void CreateDropDownList(int id, int x, int y, int w, int h) override;
+    void CreatePictureControl(int id, int x, int y, int w, int h, PictureRef picture) override;
+    void AppendItem(int id, int position, const std::string& text) override;
+
+    void SetState(int id, int value) override;
+    int GetState(int id) override;
+    void SetText(int id, const std::string& text) override;
+    void SetFont(int id, FontHandle font) override;
+    void SetHidden(int id, int hidden) override;
+    void SetColor(int id, int which, int colour) override;
+
+    int WaitForEvent() override;
+    int EventControl() override;
+    void ReleaseAll() override;
+
+private:
+    enum class Kind { CheckBox, GroupBox, SunkenFrame, TextField, DropDownList, Picture };
+    struct Control {
+        Kind kind;
+        QWidget* widget;  // owned by the window
+    };
+
+    // The live control under id if it is of this kind; any other control there is destroyed.
+    QWidget* Reusable(int id, Kind kind);
+    void Register(int id, Kind kind, QWidget* widget);
+    const Control* Find(int id) const;
+    void ApplyWindowIcon();
+    void StackFramesAndPictures(QWidget* frame);
+
+    std::unique_ptr<QApplication> application_;
+    std::unique_ptr<qt::MainWindowWidget> window_;
+    std::map<int, Control> controls_;
+    std::map<FontHandle, QFont> fonts_;
+    std::map<PictureRef, QPixmap> pictures_;
+    std::map<int, PictureRef> pictureIds_;
+    PictureRef lastPicture_ = 0;
+    std::vector<unsigned char> iconPng_;
+    qt::EventQueue events_;
+    int eventControl_ = 0;
+};
+
+}  // namespace melvora
