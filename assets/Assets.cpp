@@ -13,6 +13,8 @@ std::span<const unsigned char> KeyPictureBmp(int pictureId) {
     return EmbeddedFile("key-" + std::to_string(pictureId) + ".bmp");
 }
 
-std::span<const unsigned char> IconPng() { return EmbeddedFile("icon-48.png"); }
+std::span<const unsigned char> IconPng() {
+    return EmbeddedFile("icon-48.png");
+}
 
 }  // namespace melvora::assets

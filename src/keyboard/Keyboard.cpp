@@ -13,19 +13,19 @@ constexpr int E = UpperPartENormal, EH = UpperPartEHighlighted;
 constexpr int B = BlackKeyNormal, BH = BlackKeyHighlighted;
 
 constexpr std::array<KeyPart, KeyPartCount> kKeyParts{{
-    {1, "c", 15, 400, Lo, LoH, 1},       {2, "c", 15, 230, C, CH, 1},
-    {3, "cis", 50, 230, B, BH, 2},       {4, "d", 73, 400, Lo, LoH, 3},
-    {5, "d", 90, 230, D, DH, 3},         {6, "dis", 110, 230, B, BH, 4},
-    {7, "e", 130, 400, Lo, LoH, 5},      {8, "e", 150, 230, E, EH, 5},
-    {9, "f", 188, 400, Lo, LoH, 6},      {10, "f", 188, 230, C, CH, 6},
-    {11, "fis", 223, 230, B, BH, 7},     {12, "g", 245, 400, Lo, LoH, 8},
-    {13, "g", 263, 230, D, DH, 8},       {14, "gis", 283, 230, B, BH, 9},
-    {15, "a", 303, 400, Lo, LoH, 10},    {16, "a", 323, 230, D, DH, 10},
-    {17, "ais", 342, 230, B, BH, 11},    {18, "h", 361, 400, Lo, LoH, 12},
-    {19, "h", 381, 230, E, EH, 12},      {20, "c'", 419, 400, Lo, LoH, 13},
-    {21, "c'", 419, 230, C, CH, 13},     {22, "cis'", 455, 230, B, BH, 14},
-    {23, "d'", 477, 400, Lo, LoH, 15},   {24, "d'", 495, 230, D, DH, 15},
-    {25, "dis'", 515, 230, B, BH, 16},   {26, "e'", 534, 400, Lo, LoH, 17},
+    {1, "c", 15, 400, Lo, LoH, 1},     {2, "c", 15, 230, C, CH, 1},
+    {3, "cis", 50, 230, B, BH, 2},     {4, "d", 73, 400, Lo, LoH, 3},
+    {5, "d", 90, 230, D, DH, 3},       {6, "dis", 110, 230, B, BH, 4},
+    {7, "e", 130, 400, Lo, LoH, 5},    {8, "e", 150, 230, E, EH, 5},
+    {9, "f", 188, 400, Lo, LoH, 6},    {10, "f", 188, 230, C, CH, 6},
+    {11, "fis", 223, 230, B, BH, 7},   {12, "g", 245, 400, Lo, LoH, 8},
+    {13, "g", 263, 230, D, DH, 8},     {14, "gis", 283, 230, B, BH, 9},
+    {15, "a", 303, 400, Lo, LoH, 10},  {16, "a", 323, 230, D, DH, 10},
+    {17, "ais", 342, 230, B, BH, 11},  {18, "h", 361, 400, Lo, LoH, 12},
+    {19, "h", 381, 230, E, EH, 12},    {20, "c'", 419, 400, Lo, LoH, 13},
+    {21, "c'", 419, 230, C, CH, 13},   {22, "cis'", 455, 230, B, BH, 14},
+    {23, "d'", 477, 400, Lo, LoH, 15}, {24, "d'", 495, 230, D, DH, 15},
+    {25, "dis'", 515, 230, B, BH, 16}, {26, "e'", 534, 400, Lo, LoH, 17},
     {27, "e'", 554, 230, E, EH, 17},
 }};
 
@@ -34,7 +34,9 @@ constexpr int RequestedSize = 10;
 
 }  // namespace
 
-const std::array<KeyPart, KeyPartCount>& KeyParts() { return kKeyParts; }
+const std::array<KeyPart, KeyPartCount>& KeyParts() {
+    return kKeyParts;
+}
 
 int RootOfKeyPart(int id) {
     return id >= 1 && id <= KeyPartCount ? kKeyParts[id - 1].root : 0;

@@ -33,8 +33,8 @@ constexpr int Black = Rgb(0, 0, 0);
 constexpr int White = Rgb(255, 255, 255);
 
 void Create(Toolkit& toolkit, const NoteLabel& label, FontHandle font) {
-    toolkit.CreateTextField(label.id, label.x, label.y, label.w, label.h,
-                            std::string(label.text), TextCentred);
+    toolkit.CreateTextField(label.id, label.x, label.y, label.w, label.h, std::string(label.text),
+                            TextCentred);
     toolkit.SetFont(label.id, font);
 }
 
