@@ -42,13 +42,17 @@ void DropDownList::Fit() {
 
 void DropDownList::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
-    // Opening and closing the list move the focus to the popup and back; those report already.
-    if (event->reason() != Qt::PopupFocusReason) Raise();
+    if (!FocusMovedByList(event)) Raise();
 }
 
 void DropDownList::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) Raise();
+    if (!FocusMovedByList(event)) Raise();
+}
+
+// Opening and closing the list move the focus to the popup and back; those report already.
+bool DropDownList::FocusMovedByList(const QFocusEvent* event) const {
+    return event->reason() == Qt::PopupFocusReason || view()->window()->isVisible();
 }
 
 void DropDownList::changeEvent(QEvent* event) {
@@ -58,8 +62,9 @@ void DropDownList::changeEvent(QEvent* event) {
 
 bool DropDownList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view()->window() &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         Raise();
+    }
     return QComboBox::eventFilter(watched, event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPixmap>
 #include <QPoint>
@@ -23,6 +24,15 @@ private:
     EventQueue& events_;
 };
 
+// A check box that takes a click anywhere on its rectangle, not only on its mark and text.
+class CheckBoxControl final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 // A non-editable drop-down list that reports focus changes, the opening and closing of its list
 // and user choices. Its field keeps the height its font needs; the rest of the requested height
 // is room for the open list.
@@ -41,6 +51,7 @@ protected:
 
 private:
     void Fit();
+    bool FocusMovedByList(const QFocusEvent* event) const;
     void Raise() { events_.Push(ControlEvent, id_); }
 
     EventQueue& events_;

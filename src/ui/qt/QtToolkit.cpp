@@ -139,7 +139,7 @@ void QtToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::st
         const QSignalBlocker quiet(box);
         box->setChecked(false);
     } else {
-        box = new QCheckBox(window_.get());
+        box = new qt::CheckBoxControl(window_.get());
         // clicked comes after the tick has flipped, for the mouse and the space bar alike, and
         // never for setChecked.
         QObject::connect(box, &QCheckBox::clicked, box, [this, id] {

@@ -1,0 +1,49 @@
+#pragma once
+
+// Mouse input goes through the window, as from the platform, so that Qt picks the receiver
+// (a click on a label reaches the control beneath it).
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include "ui/qt/QtToolkit.h"
+
+namespace melvora::testing {
+
+// A toolkit with an open, active main window of the program's size.
+class ToolkitTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override { toolkit.ReleaseAll(); }
+
+    QWidget* Window() const { return toolkit.WidgetOf(0); }
+    QWidget* Widget(int id) const { return toolkit.WidgetOf(id); }
+
+    // Every event queued so far, as (kind, control id; 0 for other kinds); never blocks.
+    std::vector<std::pair<int, int>> TakeEvents();
+    // The ids behind the queued events, which must all be ControlEvents.
+    std::vector<int> TakeControlIds();
+
+    QtToolkit toolkit;
+};
+
+// The window's controls as the program creates them at start-up (without fonts).
+void CreateStartupControls(Toolkit& toolkit);
+
+// The whole BMP file of an image, as the program carries its pictures.
+std::vector<unsigned char> BmpFile(const QImage& image);
+
+// A small picture whose every pixel differs from its neighbours.
+QImage PatternImage(int width, int height);
+
+}  // namespace melvora::testing
