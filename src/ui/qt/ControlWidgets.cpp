@@ -19,9 +19,16 @@ void MainWindowWidget::closeEvent(QCloseEvent* event) {
     events_.Push(CloseRequest, 0);
 }
 
-DropDownList::DropDownList(EventQueue& events, int id, QWidget* parent)
+int ListBelowFieldStyle::styleHint(StyleHint hint, const QStyleOption* option,
+                                   const QWidget* widget, QStyleHintReturn* returned) const {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+}
+
+DropDownList::DropDownList(EventQueue& events, int id, QStyle& style, QWidget* parent)
     : QComboBox(parent), events_(events), id_(id) {
     setEditable(false);
+    setStyle(&style);
     // The open list is a top-level popup of its own; its showing and hiding are the list's
     // opening and closing, whichever way it is closed (choice, Escape, a click elsewhere).
     view()->window()->installEventFilter(this);

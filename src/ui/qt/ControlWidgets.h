@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QPixmap>
 #include <QPoint>
+#include <QProxyStyle>
 #include <QRect>
 #include <QWidget>
 
@@ -33,12 +34,20 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
+// The application's style, except that a drop-down list opens below its field instead of over it.
+class ListBelowFieldStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override;
+};
+
 // A non-editable drop-down list that reports focus changes, the opening and closing of its list
 // and user choices. Its field keeps the height its font needs; the rest of the requested height
 // is room for the open list.
 class DropDownList final : public QComboBox {
 public:
-    DropDownList(EventQueue& events, int id, QWidget* parent);
+    // The style must outlive the list.
+    DropDownList(EventQueue& events, int id, QStyle& style, QWidget* parent);
 
     // The requested place: h covers the field and the open list together.
     void Place(const QRect& requested);

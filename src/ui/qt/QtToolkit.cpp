@@ -223,7 +223,8 @@ void QtToolkit::CreateDropDownList(int id, int x, int y, int w, int h) {
         const QSignalBlocker quiet(list);
         list->clear();
     } else {
-        list = new qt::DropDownList(events_, id, window_.get());
+        if (!listStyle_) listStyle_ = std::make_unique<qt::ListBelowFieldStyle>();
+        list = new qt::DropDownList(events_, id, *listStyle_, window_.get());
         Register(id, Kind::DropDownList, list);
     }
     list->Place(QRect(x, y, w, h));

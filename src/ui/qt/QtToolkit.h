@@ -14,6 +14,7 @@
 #include "ui/qt/EventQueue.h"
 
 class QApplication;
+class QStyle;
 class QWidget;
 
 namespace melvora {
@@ -80,6 +81,7 @@ private:
     void StackFramesAndPictures(QWidget* frame);
 
     std::unique_ptr<QApplication> application_;
+    std::unique_ptr<QStyle> listStyle_;  // used by the drop-down lists of the window
     std::unique_ptr<qt::MainWindowWidget> window_;
     std::map<int, Control> controls_;
     std::map<FontHandle, QFont> fonts_;
