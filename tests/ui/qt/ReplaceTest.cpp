@@ -1,0 +1,104 @@
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPointer>
+
+#include "ToolkitFixture.h"
+
+namespace melvora::testing {
+namespace {
+
+int ChildCount(QWidget* window) {
+    return static_cast<int>(window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+}
+
+// A refresh of the keyboard: 27 key parts, then 24 labels with font and colours.
+void CreateKeyboard(QtToolkit& toolkit, PictureRef picture, FontHandle font) {
+    for (int id = 1; id <= 27; ++id)
+        toolkit.CreatePictureControl(id, 15 + 20 * id, 230, 10, 10, picture);
+    for (int id = 42; id < 42 + 24; ++id) {
+        toolkit.CreateTextField(id, 15 + 20 * (id - 42), 450, 20, 20, "c", TextCentred);
+        toolkit.SetFont(id, font);
+        toolkit.SetColor(id, ColorText, Rgb(255, 255, 255));
+        toolkit.SetColor(id, ColorBackground, Rgb(0, 0, 0));
+    }
+}
+
+TEST_F(ToolkitTest, RecreatingControlsKeepsTheirNumber) {
+    CreateStartupControls(toolkit);
+    const int before = ChildCount(Window());
+    const PictureRef picture = toolkit.MakePictureFromBmp(110, BmpFile(PatternImage(20, 30)));
+    const FontHandle font = toolkit.LoadFontFace(1, "Arial", 14);
+    CreateKeyboard(toolkit, picture, font);
+    const QPointer<QWidget> firstPart = Widget(1);
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        CreateKeyboard(toolkit, picture, font);
+        EXPECT_EQ(ChildCount(Window()), before + 27 + 24);
+    }
+    EXPECT_FALSE(firstPart.isNull());  // the live control was reused
+}
+
+TEST_F(ToolkitTest, ControlOfAnotherKindReplacesTheOld) {
+    toolkit.CreatePictureControl(5, 15, 230, 10, 10, 0);
+    const int before = ChildCount(Window());
+    const QPointer<QWidget> picture = Widget(5);
+    toolkit.CreateTextField(5, 15, 230, 20, 20, "e", TextCentred);
+    EXPECT_TRUE(picture.isNull());
+    EXPECT_NE(qobject_cast<QLabel*>(Widget(5)), nullptr);
+    EXPECT_EQ(ChildCount(Window()), before);
+}
+
+TEST_F(ToolkitTest, RecreatedTextFieldLooksNew) {
+    const FontHandle font = toolkit.LoadFontFace(2, "Times New Roman", 28);
+    toolkit.CreateTextField(42, 30, 450, 20, 20, "c", TextCentred | TextSunkenBorder);
+    toolkit.SetFont(42, font);
+    toolkit.SetColor(42, ColorText, Rgb(255, 255, 255));
+    toolkit.SetColor(42, ColorBackground, Rgb(0, 0, 0));
+    toolkit.CreateTextField(42, 40, 440, 30, 25, "d", 0);
+    auto* label = static_cast<QLabel*>(Widget(42));
+    EXPECT_EQ(QFontInfo(label->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
+    const QPalette plain = QApplication::palette();
+    EXPECT_EQ(label->palette().color(QPalette::Window), plain.color(QPalette::Window));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), plain.color(QPalette::WindowText));
+    EXPECT_EQ(label->grab().toImage().pixelColor(1, 1), plain.color(QPalette::Window));
+    EXPECT_EQ(label->geometry(), QRect(40, 440, 30, 25));
+    EXPECT_EQ(label->text(), "d");
+    EXPECT_EQ(label->frameShape(), QFrame::NoFrame);
+    EXPECT_TRUE(label->alignment().testFlag(Qt::AlignLeft));
+}
+
+TEST_F(ToolkitTest, RecreatedCheckBoxIsUntickedAndShown) {
+    toolkit.CreateCheckBox(93, 510, 130, 100, 30, "maj7");
+    toolkit.SetState(93, 1);
+    toolkit.SetHidden(93, 1);
+    toolkit.SetFont(93, toolkit.LoadFontFace(2, "Times New Roman", 28));
+    toolkit.CreateCheckBox(93, 510, 130, 100, 30, "maj7");
+    EXPECT_EQ(toolkit.GetState(93), 0);
+    EXPECT_TRUE(Widget(93)->isVisible());
+    EXPECT_EQ(QFontInfo(Widget(93)->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
+    EXPECT_EQ(toolkit.PendingEventCount(), 0u);
+    QTest::mouseClick(Widget(93), Qt::LeftButton);
+    EXPECT_EQ(TakeEvents(), (std::vector<std::pair<int, int>>{{ControlEvent, 93}}));
+}
+
+TEST_F(ToolkitTest, RecreatedPictureControlShowsTheNewPicture) {
+    const QImage first = PatternImage(20, 30), second = PatternImage(9, 4).mirrored(true, false);
+    toolkit.CreatePictureControl(7, 130, 400, 10, 10, toolkit.MakePictureFromBmp(110, BmpFile(first)));
+    toolkit.CreatePictureControl(7, 130, 400, 10, 10, toolkit.MakePictureFromBmp(116, BmpFile(second)));
+    EXPECT_EQ(Widget(7)->size(), second.size());
+    EXPECT_EQ(Widget(7)->grab().toImage().convertToFormat(QImage::Format_RGB32), second);
+}
+
+TEST_F(ToolkitTest, ReleaseAllFreesPicturesWindowAndControls) {
+    CreateStartupControls(toolkit);
+    toolkit.MakePictureFromBmp(110, BmpFile(PatternImage(20, 30)));
+    const QPointer<QWidget> window = Window(), box = Widget(91);
+    toolkit.ReleaseAll();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(box.isNull());
+    EXPECT_EQ(toolkit.PictureHandle(110), 0);
+    EXPECT_EQ(toolkit.WidgetOf(91), nullptr);
+}
+
+}  // namespace
+}  // namespace melvora::testing
