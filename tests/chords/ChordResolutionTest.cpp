@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct WorkedCase {
     const char* keysText;
     const char* quality;
 };
+
+void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.name; }
 
 const WorkedCase WorkedExample[] = {
     {"YamahaNone", Yamaha, NoOption, 13, {"c'", "h", "ais", ""}, "c'", "", "QTB-Akkord\rC", "Taste(n)\rc", "Dur"},
@@ -99,6 +102,8 @@ struct Outcome {
     std::vector<int> keySlots;  // the key list, slot by slot
     const char* suffix;
 };
+
+void PrintTo(const Outcome& c, std::ostream* os) { *os << c.name; }
 
 const Outcome Outcomes[] = {
     {"YamahaPlain", Yamaha, NoOption, {1}, {1}, ""},
@@ -155,6 +160,8 @@ struct WrapCase {
     int wrapped;
     const char* rootKey;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
 const WrapCase Wraps[] = {
     {"YamahaKeepsUpperE", Yamaha, 17, 17, "e'"}, {"HonerKeepsUpperE", Honer, 17, 17, "e'"},
