@@ -114,6 +114,8 @@ void PictureControl::mouseMoveEvent(QMouseEvent* event) {
     Raise();
 }
 
-void PictureControl::Raise() { events_.Push(ControlEvent, id_); }
+void PictureControl::Raise() {
+    events_.Push(ControlEvent, id_);
+}
 
 }  // namespace melvora::qt

@@ -48,7 +48,9 @@ constexpr int SunkenLineWidth = 2;
 
 QtToolkit::QtToolkit() = default;
 
-QtToolkit::~QtToolkit() { ReleaseAll(); }
+QtToolkit::~QtToolkit() {
+    ReleaseAll();
+}
 
 void QtToolkit::SetWindowIconPng(std::span<const unsigned char> png) {
     iconPng_.assign(png.begin(), png.end());
@@ -82,7 +84,9 @@ QWidget* QtToolkit::Reusable(int id, Kind kind) {
     return nullptr;
 }
 
-void QtToolkit::Register(int id, Kind kind, QWidget* widget) { controls_[id] = {kind, widget}; }
+void QtToolkit::Register(int id, Kind kind, QWidget* widget) {
+    controls_[id] = {kind, widget};
+}
 
 bool QtToolkit::InitToolkit() {
     if (QApplication::instance()) return true;  // an application made by the host, e.g. a test
@@ -142,9 +146,8 @@ void QtToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::st
         box = new qt::CheckBoxControl(window_.get());
         // clicked comes after the tick has flipped, for the mouse and the space bar alike, and
         // never for setChecked.
-        QObject::connect(box, &QCheckBox::clicked, box, [this, id] {
-            events_.Push(ControlEvent, id);
-        });
+        QObject::connect(box, &QCheckBox::clicked, box,
+                         [this, id] { events_.Push(ControlEvent, id); });
         Register(id, Kind::CheckBox, box);
     }
     box->setText(Latin1(text));
@@ -337,7 +340,9 @@ int QtToolkit::WaitForEvent() {
     return event.kind;
 }
 
-int QtToolkit::EventControl() { return eventControl_; }
+int QtToolkit::EventControl() {
+    return eventControl_;
+}
 
 void QtToolkit::ReleaseAll() {
     pictureIds_.clear();

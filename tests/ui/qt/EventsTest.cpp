@@ -13,7 +13,9 @@ namespace {
 using Events = std::vector<std::pair<int, int>>;
 using Ids = std::vector<int>;
 
-QComboBox* List(QWidget* widget) { return static_cast<QComboBox*>(widget); }
+QComboBox* List(QWidget* widget) {
+    return static_cast<QComboBox*>(widget);
+}
 
 TEST_F(ToolkitTest, CheckBoxRaisesOneEventAfterItsTickFlipped) {
     CreateStartupControls(toolkit);
@@ -47,7 +49,8 @@ TEST_F(ToolkitTest, ProgramChangesRaiseNoEvent) {
         {[&] { toolkit.SetHidden(93, 0); }, [&] { return Widget(93)->isVisible(); }},
         {[&] { toolkit.SetHidden(93, 1); }, [&] { return !Widget(93)->isVisible(); }},
         {[&] { toolkit.SetState(100, 3); }, [&] { return toolkit.GetState(100) == 3; }},
-        {[&] { toolkit.AppendItem(100, -1, "Extra"); }, [&] { return List(Widget(100))->count() == 5; }},
+        {[&] { toolkit.AppendItem(100, -1, "Extra"); },
+         [&] { return List(Widget(100))->count() == 5; }},
         {[&] { toolkit.SetColor(101, ColorBackground, Rgb(1, 2, 3)); },
          [&] { return Widget(101)->palette().color(QPalette::Window) == QColor(1, 2, 3); }},
     };
@@ -77,7 +80,7 @@ TEST_F(ToolkitTest, CheckBoxInsideGroupBoxTakesClicks) {
 }
 
 class ListTest : public ToolkitTest {
-protected:
+  protected:
     void SetUp() override {
         ToolkitTest::SetUp();
         CreateStartupControls(toolkit);
@@ -124,8 +127,8 @@ TEST_F(ListTest, ChoosingWithTheMouseRaisesEventsAndChanges) {
 }
 
 TEST_F(ListTest, ArrowKeysChangeTheChoiceWithAnEvent) {
-    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 3},
-                                             {Qt::Key_Up, 2}, {Qt::Key_Up, 1}};
+    const std::pair<Qt::Key, int> steps[] = {
+        {Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}, {Qt::Key_Up, 1}};
     for (const auto& [key, index] : steps) {
         SCOPED_TRACE(index);
         QTest::keyClick(Window()->windowHandle(), key);
@@ -176,11 +179,13 @@ TEST_F(ToolkitTest, ClickOnTextFieldReachesThePictureBeneath) {
     const PictureRef picture = toolkit.MakePictureFromBmp(110, BmpFile(PatternImage(58, 83)));
     // Labels come first at start-up and after the pictures in a refresh; both must stay on top.
     const std::pair<const char*, std::function<void()>> orders[] = {
-        {"label first", [&] {
+        {"label first",
+         [&] {
              toolkit.CreateTextField(42, 30, 450, 20, 20, "c", TextCentred);
              toolkit.CreatePictureControl(1, 15, 400, 10, 10, picture);
          }},
-        {"label last", [&] {
+        {"label last",
+         [&] {
              toolkit.CreatePictureControl(1, 15, 400, 10, 10, picture);
              toolkit.CreateTextField(42, 30, 450, 20, 20, "c", TextCentred);
          }},

@@ -45,7 +45,7 @@ TEST_F(ToolkitTest, TabMovesOverVisibleBoxesAndListInCreationOrder) {
     CreateStartupControls(toolkit);
     CreateKeyPartAndLabel(toolkit);
     const TabCase cases[] = {
-        {false, 0, false, 91},  {false, 91, false, 92}, {false, 92, false, 100},
+        {false, 0, false, 91},   {false, 91, false, 92}, {false, 92, false, 100},
         {false, 100, false, 91}, {false, 0, true, 100},  {false, 91, true, 100},
         {false, 100, true, 92},  {false, 92, true, 91},  {true, 92, false, 93},
         {true, 93, false, 100},  {true, 100, true, 93},  {true, 93, true, 92},

@@ -75,7 +75,8 @@ TEST_F(ToolkitTest, RecreatedCheckBoxIsUntickedAndShown) {
     toolkit.CreateCheckBox(93, 510, 130, 100, 30, "maj7");
     EXPECT_EQ(toolkit.GetState(93), 0);
     EXPECT_TRUE(Widget(93)->isVisible());
-    EXPECT_EQ(QFontInfo(Widget(93)->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
+    EXPECT_EQ(QFontInfo(Widget(93)->font()).pixelSize(),
+              QFontInfo(QApplication::font()).pixelSize());
     EXPECT_EQ(toolkit.PendingEventCount(), 0u);
     QTest::mouseClick(Widget(93), Qt::LeftButton);
     EXPECT_EQ(TakeEvents(), (std::vector<std::pair<int, int>>{{ControlEvent, 93}}));
@@ -83,8 +84,10 @@ TEST_F(ToolkitTest, RecreatedCheckBoxIsUntickedAndShown) {
 
 TEST_F(ToolkitTest, RecreatedPictureControlShowsTheNewPicture) {
     const QImage first = PatternImage(20, 30), second = PatternImage(9, 4).mirrored(true, false);
-    toolkit.CreatePictureControl(7, 130, 400, 10, 10, toolkit.MakePictureFromBmp(110, BmpFile(first)));
-    toolkit.CreatePictureControl(7, 130, 400, 10, 10, toolkit.MakePictureFromBmp(116, BmpFile(second)));
+    toolkit.CreatePictureControl(7, 130, 400, 10, 10,
+                                 toolkit.MakePictureFromBmp(110, BmpFile(first)));
+    toolkit.CreatePictureControl(7, 130, 400, 10, 10,
+                                 toolkit.MakePictureFromBmp(116, BmpFile(second)));
     EXPECT_EQ(Widget(7)->size(), second.size());
     EXPECT_EQ(Widget(7)->grab().toImage().convertToFormat(QImage::Format_RGB32), second);
 }
