@@ -18,10 +18,13 @@ QString Latin1(const std::string& text) {
 }
 
 // QLabel breaks lines only at "\n"; the program's texts break at a lone "\r" or at "\r\n".
+// Word wrapping breaks at blanks only: a word joiner after each hyphen keeps "QTB-Akkord" whole
+// where Qt would otherwise break after the hyphen.
 QString FieldText(const std::string& text) {
     QString field = Latin1(text);
     field.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
     field.replace(QChar(u'\r'), QChar(u'\n'));
+    field.replace(QChar(u'-'), QStringView(u"-\u2060").toString());
     return field;
 }
 

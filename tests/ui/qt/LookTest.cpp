@@ -44,8 +44,11 @@ std::vector<InkLine> InkLines(QLabel* label) {
 
 TEST_F(ToolkitTest, CarriageReturnStartsCentredLinesFromTheTop) {
     const FontHandle display = toolkit.LoadFontFace(2, "Times New Roman", 28);
-    const std::pair<const char*, std::size_t> texts[] = {
-        {"Akkord", 1}, {"QTB-Akkord\rEm", 2}, {"Taste(n)\r\ndis,e", 2}, {"DUR\r\r", 1}};
+    const std::pair<const char*, std::size_t> texts[] = {{"Akkord", 1},
+                                                         {"QTB-Akkord", 1},
+                                                         {"QTB-Akkord\rEm", 2},
+                                                         {"Taste(n)\r\ndis,e", 2},
+                                                         {"DUR\r\r", 1}};
     for (const auto& [text, lineCount] : texts) {
         SCOPED_TRACE(text);
         toolkit.CreateTextField(101, 30, 100, 200, 100, text, TextSunkenBorder | TextCentred);
