@@ -2,6 +2,8 @@
 
 #include "keyboard/KeyPictures.h"
 
+#include <string>
+
 namespace melvora {
 namespace {
 
@@ -52,10 +54,19 @@ void HighlightKey(PictureChoices& choices, std::string_view name) {
     }
 }
 
+// A key part as a screen reader says it: "Taste cis", and whether it is to be pressed.
+static std::string SpokenName(const KeyPart& part, bool highlighted) {
+    std::string name = "Taste " + std::string(part.key);
+    if (highlighted) name += ", dr\xFC" "cken";
+    return name;
+}
+
 void CreateKeyParts(Toolkit& toolkit, const PictureChoices& choices) {
     for (const KeyPart& part : kKeyParts) {
+        const int choice = choices[part.id - 1];
         toolkit.CreatePictureControl(part.id, part.x, part.y, RequestedSize, RequestedSize,
-                                     toolkit.PictureHandle(choices[part.id - 1]));
+                                     toolkit.PictureHandle(choice));
+        toolkit.SetAccessibleName(part.id, SpokenName(part, choice == part.highlighted));
     }
 }
 

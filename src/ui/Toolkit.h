@@ -71,6 +71,8 @@ public:
     virtual void SetHidden(int id, int hidden) = 0;
     // which: ColorText or ColorBackground.
     virtual void SetColor(int id, int which, int colour) = 0;
+    // The name assistive technology speaks for a control that shows no text of its own.
+    virtual void SetAccessibleName(int id, const std::string& name) = 0;
 
     // Blocks until the next event and returns its kind.
     virtual int WaitForEvent() = 0;

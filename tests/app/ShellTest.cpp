@@ -35,7 +35,8 @@ TEST(StartUp, CallsInTheirOrder) {
     EXPECT_LT(First(log, "LoadFontFace 2"), First(log, "OpenMainWindow 0"));
     EXPECT_LT(First(log, "SetFont 100"), First(log, "CreateTextField 42"));
     EXPECT_LT(First(log, "CreateTextField 66"), First(log, "CreatePictureControl 1"));
-    EXPECT_EQ(log.back(), "CreatePictureControl 27");
+    EXPECT_LT(Last(log, "CreateTextField 66"), First(log, "CreatePictureControl 1"));
+    EXPECT_EQ(Last(log, "CreatePictureControl 27"), log.size() - 2);  // then its spoken name
     // Nothing is resolved or written: no tick or family is read, no result text set.
     EXPECT_EQ(Count(log, "GetState 100"), 0);
     EXPECT_EQ(Count(log, "SetText 101"), 0);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "KeyboardTesting.h"
 
@@ -148,7 +149,9 @@ TEST(RefreshKeyboard, CreatesAllKeyPartsInIdOrderThenTheLabels) {
     KeyboardOnFake kb;
     ResolvedChord chord = Slots({"c", "", "", ""}, {1, 0, 0, 0});
     RefreshKeyboard(kb.toolkit, kb.choices, chord, kb.labelFont);
-    const auto& log = kb.toolkit.Log();
+    std::vector<std::string> log;
+    for (const std::string& call : kb.toolkit.Log())
+        if (call.rfind("Create", 0) == 0) log.push_back(call);
     ASSERT_GT(log.size(), 27u);
     for (int id = 1; id <= 27; ++id) {
         EXPECT_EQ(log[id - 1], "CreatePictureControl " + std::to_string(id));
@@ -157,6 +160,25 @@ TEST(RefreshKeyboard, CreatesAllKeyPartsInIdOrderThenTheLabels) {
     for (int id = 1; id <= 27; ++id) EXPECT_EQ(kb.toolkit.At(id).generation, 1) << id;
     RefreshKeyboard(kb.toolkit, kb.choices, chord, kb.labelFont);
     for (int id = 1; id <= 27; ++id) EXPECT_EQ(kb.toolkit.At(id).generation, 2) << id;
+}
+
+}  // namespace
+}  // namespace melvora
+
+namespace melvora {
+namespace {
+
+TEST(RefreshKeyboard, EveryKeyPartHasItsSpokenName) {
+    KeyboardOnFake kb;
+    ResolvedChord chord = Slots({"e", "", "dis", ""}, {1, 0, 1, 0});
+    RefreshKeyboard(kb.toolkit, kb.choices, chord, kb.labelFont);
+    const std::pair<int, const char*> names[] = {
+        {1, "Taste c"},  {2, "Taste c"},  {3, "Taste cis"}, {6, "Taste dis, dr\xFC" "cken"},
+        {7, "Taste e, dr\xFC" "cken"}, {8, "Taste e, dr\xFC" "cken"}, {9, "Taste f"},
+        {20, "Taste c'"}, {25, "Taste dis'"}, {27, "Taste e'"}};
+    for (const auto& [id, name] : names) EXPECT_EQ(kb.toolkit.At(id).accessibleName, name) << id;
+    RefreshKeyboard(kb.toolkit, kb.choices, chord, kb.labelFont);  // slots were emptied
+    EXPECT_EQ(kb.toolkit.At(7).accessibleName, "Taste e");
 }
 
 }  // namespace

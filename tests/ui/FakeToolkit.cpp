@@ -130,6 +130,11 @@ void FakeToolkit::SetColor(int id, int which, int colour) {
     (which == ColorText ? c.textColor : c.backgroundColor) = colour;
 }
 
+void FakeToolkit::SetAccessibleName(int id, const std::string& name) {
+    Record("SetAccessibleName", id);
+    controls_.at(id).accessibleName = name;
+}
+
 int FakeToolkit::WaitForEvent() {
     if (inputs_.empty()) throw std::logic_error("FakeToolkit: WaitForEvent with no input left");
     Input in = inputs_.front();

@@ -27,6 +27,7 @@ public:
         std::optional<int> textColor, backgroundColor;
         PictureRef picture = 0;
         std::vector<std::string> items;
+        std::string accessibleName;
         int generation = 0;  // how many times this id was created
     };
 
@@ -84,6 +85,7 @@ public:
     void SetFont(int id, FontHandle font) override;
     void SetHidden(int id, int hidden) override;
     void SetColor(int id, int which, int colour) override;
+    void SetAccessibleName(int id, const std::string& name) override;
     int WaitForEvent() override;
     int EventControl() override { return lastControl_; }
     void ReleaseAll() override;

@@ -28,6 +28,19 @@ QString FieldText(const std::string& text) {
     return field;
 }
 
+// What a screen reader speaks for a field: its text with the line breaks read as blanks.
+QString SpokenText(const std::string& text) {
+    QString spoken = Latin1(text);
+    spoken.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
+    spoken.replace(QChar(u'\r'), QChar(u' '));
+    return spoken;
+}
+
+void SetSpokenText(QLabel* label, const std::string& text) {
+    const QString spoken = SpokenText(text);
+    if (label->accessibleName() != spoken) label->setAccessibleName(spoken);
+}
+
 QColor ColourOf(int colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
@@ -217,6 +230,7 @@ void QtToolkit::CreateTextField(int id, int x, int y, int w, int h, const std::s
     if (label->frameStyle() != frameStyle) label->setFrameStyle(frameStyle);
     const QString fieldText = FieldText(text);
     if (label->text() != fieldText) label->setText(fieldText);
+    SetSpokenText(label, text);
     label->setGeometry(x, y, w, h);
     label->show();
 }
@@ -242,6 +256,7 @@ void QtToolkit::CreatePictureControl(int id, int x, int y, int w, int h, Picture
     auto* control = static_cast<qt::PictureControl*>(Reusable(id, Kind::Picture));
     if (control) {
         ResetLook(control, false);
+        if (!control->accessibleName().isEmpty()) control->setAccessibleName(QString());
     } else {
         control = new qt::PictureControl(events_, id, window_.get());
         Register(id, Kind::Picture, control);
@@ -301,6 +316,7 @@ void QtToolkit::SetText(int id, const std::string& text) {
             auto* label = static_cast<QLabel*>(control->widget);
             const QString fieldText = FieldText(text);
             if (label->text() != fieldText) label->setText(fieldText);
+            SetSpokenText(label, text);
             break;
         }
         default:
@@ -313,6 +329,13 @@ void QtToolkit::SetFont(int id, FontHandle font) {
     if (!widget) return;
     const auto found = fonts_.find(font);
     widget->setFont(found == fonts_.end() ? QFont() : found->second);
+}
+
+void QtToolkit::SetAccessibleName(int id, const std::string& name) {
+    QWidget* widget = WidgetOf(id);
+    if (!widget) return;
+    const QString spoken = Latin1(name);
+    if (widget->accessibleName() != spoken) widget->setAccessibleName(spoken);
 }
 
 void QtToolkit::SetHidden(int id, int hidden) {

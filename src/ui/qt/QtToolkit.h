@@ -61,6 +61,7 @@ public:
     void SetFont(int id, FontHandle font) override;
     void SetHidden(int id, int hidden) override;
     void SetColor(int id, int which, int colour) override;
+    void SetAccessibleName(int id, const std::string& name) override;
 
     int WaitForEvent() override;
     int EventControl() override;
