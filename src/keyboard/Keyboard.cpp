@@ -34,6 +34,13 @@ constexpr std::array<KeyPart, KeyPartCount> kKeyParts{{
 // Parts are created this size; they take their picture's size once it is set.
 constexpr int RequestedSize = 10;
 
+// A key part as a screen reader says it: "Taste cis", and whether it is to be pressed.
+std::string SpokenName(const KeyPart& part, bool highlighted) {
+    std::string name = "Taste " + std::string(part.key);
+    if (highlighted) name += ", dr\xFC" "cken";
+    return name;
+}
+
 }  // namespace
 
 const std::array<KeyPart, KeyPartCount>& KeyParts() {
@@ -52,13 +59,6 @@ void HighlightKey(PictureChoices& choices, std::string_view name) {
     for (const KeyPart& part : kKeyParts) {
         if (part.key == name) choices[part.id - 1] = part.highlighted;
     }
-}
-
-// A key part as a screen reader says it: "Taste cis", and whether it is to be pressed.
-static std::string SpokenName(const KeyPart& part, bool highlighted) {
-    std::string name = "Taste " + std::string(part.key);
-    if (highlighted) name += ", dr\xFC" "cken";
-    return name;
 }
 
 void CreateKeyParts(Toolkit& toolkit, const PictureChoices& choices) {
