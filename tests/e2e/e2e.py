@@ -9,9 +9,10 @@ reads the screen back to check the key pictures, the result fields and the optio
     tests/e2e/e2e.py --program build/dev/src/app/melvora -k keyboard     # cases whose name matches
     tests/e2e/e2e.py --program build/dev/src/app/melvora --screenshots docs/
 
-With --screenshots the pictures taken at the documented moments are also written as PNG files
-(the window's inner area) into the given folder; without it nothing is written outside the
-temporary folders and the --artifacts folder (screenshots of failed checks).
+With --screenshots the pictures taken by the cases are also written as PNG files (the window's
+inner area, cut from the screen) into the given folder, each only after the check of that screen
+has passed; scripts/screenshots.sh does this for docs/. Without it nothing is written outside the
+temporary folders and the --artifacts folder (pictures of failed checks).
 """
 import argparse
 import os
@@ -668,6 +669,7 @@ def closing(args):
             code = s.wait_exit(CLOSE_TIMEOUT)
             check(code is not None, f"{what}: the program is still running {CLOSE_TIMEOUT} s later")
             check(code == 0, f"{what}: exit code {code}; stderr: {s.stderr_text()!r}")
+            check(s.stderr_text() == "", f"{what}: the program wrote {s.stderr_text()!r} to stderr")
 
 
 @case
@@ -718,7 +720,8 @@ def main():
                         help="the source tree (for the no-display message)")
     parser.add_argument("--artifacts", help="folder for pictures of failed checks")
     parser.add_argument("--screenshots", help="also write the documentation screenshots here")
-    parser.add_argument("-k", dest="select", help="run only cases whose name contains this")
+    parser.add_argument("-k", dest="select", action="append",
+                        help="run only cases whose name contains this (may be given more than once)")
     args = parser.parse_args()
     args.program = os.path.abspath(args.program)
     if not os.access(args.program, os.X_OK):
@@ -727,7 +730,7 @@ def main():
 
     failed = []
     for fn in CASES:
-        if args.select and args.select not in fn.__name__:
+        if args.select and not any(part in fn.__name__ for part in args.select):
             continue
         started = time.monotonic()
         try:
