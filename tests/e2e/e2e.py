@@ -566,7 +566,7 @@ def chords_of_each_family(args):
     """For each family: choose it with the mouse, tick the options, click a key; exactly the
     chord's keys turn blue; "maj7" is offered for Roland only; "7th." reads "verm." (a longer
     text) for Honer with "Moll"."""
-    for family, boxes, part, lit in FAMILY_CASES:
+    def run_row(family, boxes, part, lit):
         what = f"{FAMILIES[family]} {'+'.join(boxes)} part {part}"
         with Session(args.program, args.artifacts) as s:
             start = expect_screen(s, lit=[], yellow=False, what=what + ": start-up")
@@ -587,6 +587,8 @@ def chords_of_each_family(args):
                 check(end == seventh_text_end, f"{what}: the text of the second box changed")
             if family == 1 and boxes == ["Moll", "7th."]:
                 save_screenshot(args, image, "screenshot-casio.png")
+
+    for_each_row(FAMILY_CASES, run_row)
 
 
 # Keys pressed, then the keys lit and whether "maj7" is shown. The focus starts nowhere, so the
@@ -610,8 +612,8 @@ def keyboard_only(args):
     space ticks a box, the arrow keys change the family."""
     with Session(args.program, args.artifacts) as s:
         expect_screen(s, lit=[], yellow=False, what="start-up")
-        # Without a window manager, key presses go to the window under the pointer; the pointer
-        # rests on the window's background, where it hits no control.
+        # With no window manager the keys go to the window under the pointer; put it on the
+        # window's background, where it touches no control, whatever its start position.
         s.move(680, 480)
         for number, (keys, lit, maj7_shown) in enumerate(KEYBOARD_STEPS, 1):
             s.keys(keys)
@@ -650,14 +652,10 @@ CLOSE_CASES = [
 @case
 def closing(args):
     """A close request ends the program with exit code 0."""
-    for what, window_manager, click_first in CLOSE_CASES:
+    def run_row(what, window_manager, click_first):
         with Session(args.program, args.artifacts, window_manager=window_manager) as s:
-            if not window_manager:
-                expect_screen(s, lit=[], yellow=False, what=what + ": start-up")
-            else:
-                # Under the window manager the frame moves the inner area; wait for the drawing.
-                poll(lambda: any(p == WHITE_NORMAL for p in s.grab().pixels((30, 410, 20, 20))),
-                     SETTLE_TIMEOUT, what + ": keyboard not drawn")
+            # Under the window manager the frame moves the inner area; the grab follows it.
+            expect_screen(s, lit=[], yellow=False, what=what + ": start-up")
             if click_first:
                 s.click(click_first)
                 expect_screen(s, lit=["f"], what=what + ": chord")
@@ -670,6 +668,8 @@ def closing(args):
             check(code is not None, f"{what}: the program is still running {CLOSE_TIMEOUT} s later")
             check(code == 0, f"{what}: exit code {code}; stderr: {s.stderr_text()!r}")
             check(s.stderr_text() == "", f"{what}: the program wrote {s.stderr_text()!r} to stderr")
+
+    for_each_row(CLOSE_CASES, run_row)
 
 
 @case
@@ -704,6 +704,19 @@ def no_display_message(source_dir):
     if not match:
         raise CheckFailed(f"NoDisplayMessage not found in {path}")
     return "".join(re.findall(r"\"((?:[^\"\\]|\\.)*)\"", match.group(1)))
+
+
+def for_each_row(rows, run_row):
+    """Runs every row of a table of cases, also after one has failed, and fails with all of
+    their messages together."""
+    messages = []
+    for row in rows:
+        try:
+            run_row(*row)
+        except CheckFailed as e:
+            messages.append(str(e))
+    if messages:
+        raise CheckFailed("\n      ".join(messages))
 
 
 def check(condition, message):
