@@ -81,6 +81,11 @@ void QtToolkit::ApplyWindowIcon() {
 }
 
 QWidget* QtToolkit::WidgetOf(int id) const {
+    ApplyPendingVisibility();
+    return Lookup(id);
+}
+
+QWidget* QtToolkit::Lookup(int id) const {
     if (id == 0) return window_.get();
     const Control* control = Find(id);
     return control ? control->widget : nullptr;
@@ -92,6 +97,7 @@ const QtToolkit::Control* QtToolkit::Find(int id) const {
 }
 
 QWidget* QtToolkit::Reusable(int id, Kind kind) {
+    pendingHidden_.erase(id);  // a new control is shown
     const auto found = controls_.find(id);
     if (found == controls_.end()) return nullptr;
     if (found->second.kind == kind) return found->second.widget;
@@ -325,25 +331,33 @@ void QtToolkit::SetText(int id, const std::string& text) {
 }
 
 void QtToolkit::SetFont(int id, FontHandle font) {
-    QWidget* widget = WidgetOf(id);
+    QWidget* widget = Lookup(id);
     if (!widget) return;
     const auto found = fonts_.find(font);
     widget->setFont(found == fonts_.end() ? QFont() : found->second);
 }
 
 void QtToolkit::SetAccessibleName(int id, const std::string& name) {
-    QWidget* widget = WidgetOf(id);
+    QWidget* widget = Lookup(id);
     if (!widget) return;
     const QString spoken = Latin1(name);
     if (widget->accessibleName() != spoken) widget->setAccessibleName(spoken);
 }
 
 void QtToolkit::SetHidden(int id, int hidden) {
-    if (QWidget* widget = WidgetOf(id)) widget->setVisible(hidden == 0);
+    if (Lookup(id)) pendingHidden_[id] = hidden != 0;
+}
+
+void QtToolkit::ApplyPendingVisibility() const {
+    for (const auto& [id, hidden] : pendingHidden_) {
+        QWidget* widget = Lookup(id);
+        if (widget && widget->isHidden() != hidden) widget->setVisible(!hidden);
+    }
+    pendingHidden_.clear();
 }
 
 void QtToolkit::SetColor(int id, int which, int colour) {
-    QWidget* widget = WidgetOf(id);
+    QWidget* widget = Lookup(id);
     if (!widget || (which != ColorText && which != ColorBackground)) return;
     QPalette palette = widget->palette();
     const QColor color = ColourOf(colour);
@@ -359,6 +373,7 @@ void QtToolkit::SetColor(int id, int which, int colour) {
 }
 
 int QtToolkit::WaitForEvent() {
+    ApplyPendingVisibility();
     // Each pass blocks in Qt until something arrives and dispatches it; widgets queue ours.
     while (events_.Empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const qt::RaisedEvent event = events_.Pop();
@@ -377,6 +392,7 @@ void QtToolkit::ReleaseAll() {
     window_.reset();
     fonts_.clear();
     events_.Clear();
+    pendingHidden_.clear();
 }
 
 }  // namespace melvora

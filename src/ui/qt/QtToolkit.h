@@ -35,7 +35,7 @@ public:
     void SetWindowIconPng(std::span<const unsigned char> png);
 
     // Test seams: events raised and not yet taken by WaitForEvent, and the widget behind an id
-    // (0 the window), or nullptr.
+    // (0 the window) with pending visibility applied, or nullptr.
     std::size_t PendingEventCount() const { return events_.Size(); }
     QWidget* WidgetOf(int id) const;
 
@@ -78,6 +78,12 @@ private:
     QWidget* Reusable(int id, Kind kind);
     void Register(int id, Kind kind, QWidget* widget);
     const Control* Find(int id) const;
+    // The widget behind an id (0 the window), or nullptr; changes nothing.
+    QWidget* Lookup(int id) const;
+    // Visibility changes take effect when the program next waits or a widget is looked at from
+    // outside, so a control hidden and shown again within one handling is never hidden at all:
+    // hiding a button while it is pressed would drop the press.
+    void ApplyPendingVisibility() const;
     void ApplyWindowIcon();
     void StackFramesAndPictures(QWidget* frame);
 
@@ -85,6 +91,7 @@ private:
     std::unique_ptr<QStyle> listStyle_;  // used by the drop-down lists of the window
     std::unique_ptr<qt::MainWindowWidget> window_;
     std::map<int, Control> controls_;
+    mutable std::map<int, bool> pendingHidden_;  // id -> hidden
     std::map<FontHandle, QFont> fonts_;
     std::map<PictureRef, QPixmap> pictures_;
     std::map<int, PictureRef> pictureIds_;

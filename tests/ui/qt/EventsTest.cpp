@@ -79,6 +79,24 @@ TEST_F(ToolkitTest, CheckBoxInsideGroupBoxTakesClicks) {
     EXPECT_EQ(toolkit.GetState(91), 1);
 }
 
+TEST_F(ToolkitTest, BoxHiddenAndShownWhileItIsPressedStillTakesTheClick) {
+    CreateStartupControls(toolkit);
+    toolkit.SetHidden(93, 0);
+    Widget(100)->setFocus(Qt::OtherFocusReason);
+    TakeEvents();
+    const QPoint at = Widget(93)->geometry().center();
+    QTest::mousePress(Window(), Qt::LeftButton, {}, at);
+    // The press took the focus from the list; handling that event hides and shows the box.
+    ASSERT_EQ(toolkit.WaitForEvent(), ControlEvent);
+    ASSERT_EQ(toolkit.EventControl(), 100);
+    toolkit.SetHidden(93, 1);
+    toolkit.SetHidden(93, 0);
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(TakeControlIds(), Ids({93}));
+    EXPECT_EQ(toolkit.GetState(93), 1);
+    EXPECT_TRUE(Widget(93)->isVisible());
+}
+
 class ListTest : public ToolkitTest {
   protected:
     void SetUp() override {
