@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the optimised program and runs every benchmark, printing the figures:
+#   chord resolution alone; the event cycle beside a full repaint, with paint and widget counts
+#   (offscreen); memory over 100,000 event cycles (offscreen); start-up time and peak memory
+#   beside a bare Qt window (private Xvfb); the hardening of the program binary.
+# Usage: scripts/bench.sh [start-up runs, default 11]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+runs="${1:-11}"
+runtime="$(mktemp -d)"
+trap 'rm -rf "$runtime"' EXIT
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
+
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)"
+out=build/release/bench
+program=build/release/src/app/melvora
+
+echo "== machine"
+echo "$(date -u +%FT%TZ) $(uname -sr), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo "== chord resolution alone"
+"$out/bench_resolve" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+
+echo "== event cycle on the Qt toolkit (offscreen)"
+QT_QPA_PLATFORM=offscreen "$out/bench_cycle" --benchmark_repetitions=9 \
+  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
+
+echo "== memory over time (offscreen)"
+QT_QPA_PLATFORM=offscreen "$out/bench_memory" 1000 100000
+
+echo "== start-up and peak memory beside a bare Qt window (Xvfb)"
+/usr/bin/python3 bench/startup.py --program "$program" --reference "$out/bench_bare_window" \
+  --runs "$runs"
+
+echo "== hardening of $program"
+bench/check-hardening.sh "$program" release
