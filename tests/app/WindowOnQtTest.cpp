@@ -139,11 +139,3 @@ TEST_F(WindowOnQt, DoubleScaleDoublesEveryPlace) {
 
 }  // namespace
 }  // namespace melvora
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-    melvora::QtToolkit host;  // the application lives for all tests
-    if (!host.InitToolkit()) return 1;
-    return RUN_ALL_TESTS();
-}
