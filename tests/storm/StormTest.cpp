@@ -220,9 +220,13 @@ private:
             case 1: QTest::keyClick(view, Pick(2) ? Qt::Key_Down : Qt::Key_Up); break;
             case 2: QTest::keyClick(view, Qt::Key_Return); break;
             default: {
+                // An item the open list shows; one scrolled out of view is reached by the arrows.
                 const QModelIndex item = view->model()->index(Pick(p_.List()->count()), 0);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                                  view->visualRect(item).center());
+                const QPoint at = view->visualRect(item).center();
+                if (view->viewport()->rect().contains(at))
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                else
+                    QTest::keyClick(view, Qt::Key_Down);
             }
         }
     }
