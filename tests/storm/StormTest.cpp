@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -186,14 +187,18 @@ private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     QPoint Inside(const QRect& r) { return {r.x() + Pick(r.width()), r.y() + Pick(r.height())}; }
 
+    static QPoint Within(const QWidget* on, const QPoint& at) {
+        return {std::clamp(at.x(), 0, on->width() - 1), std::clamp(at.y(), 0, on->height() - 1)};
+    }
+
     void Mouse(QWidget* on, const QPoint& at) {
         switch (Pick(8)) {
             case 0: QTest::mouseClick(on, Qt::RightButton, {}, at); break;
             case 1: QTest::mouseDClick(on, Qt::LeftButton, {}, at); break;
-            case 2:  // a small drag
+            case 2:  // a small drag, within the window
                 QTest::mousePress(on, Qt::LeftButton, {}, at);
-                QTest::mouseMove(on, at + QPoint(Pick(21) - 10, Pick(21) - 10));
-                QTest::mouseRelease(on, Qt::LeftButton, {}, at + QPoint(Pick(5), Pick(5)));
+                QTest::mouseMove(on, Within(on, at + QPoint(Pick(21) - 10, Pick(21) - 10)));
+                QTest::mouseRelease(on, Qt::LeftButton, {}, Within(on, at + QPoint(Pick(5), Pick(5))));
                 break;
             default: QTest::mouseClick(on, Qt::LeftButton, {}, at);
         }

@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Runs the program under strace on a private Xvfb through a short scripted session (clicks on
+keys, option boxes and the brand list, then a close request) and reports the files it opens for
+writing and the sockets it opens and connects.
+
+Usage: syscall-check.py --program PATH [--log PATH]
+Exit code 0 when no file is opened for writing and the only connections are to the X display.
+"""
+
+import argparse
+import os
+import re
+import select
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, Xatom, display as xdisplay, protocol
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    deadline = time.monotonic() + 20
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_fd], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            raise RuntimeError("Xvfb did not report its display number")
+        chunk = os.read(read_fd, 64)
+        if not chunk:
+            raise RuntimeError("Xvfb ended early")
+        number += chunk
+    os.close(read_fd)
+    return xvfb, number.decode().strip()
+
+
+def stop(process, grace=5.0):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=grace)
+
+
+def wait_for_window(conn, timeout=30.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        while conn.pending_events():
+            event = conn.next_event()
+            if event.type == X.MapNotify and not event.override:
+                return event.window
+        select.select([conn.fileno()], [], [], 0.2)
+    raise RuntimeError("no window was mapped")
+
+
+def close_request(conn, window):
+    protocols = conn.intern_atom("WM_PROTOCOLS")
+    delete = conn.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    conn.flush()
+
+
+WRITE_FLAGS = re.compile(r"O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--log")
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="melvora-strace-")
+    runtime = os.path.join(work, "xdg")
+    os.mkdir(runtime, 0o700)
+    log = args.log or os.path.join(work, "strace.log")
+    xvfb, number = start_xvfb()
+    program = None
+    try:
+        name = ":" + number
+        conn = xdisplay.Display(name)
+        conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        conn.sync()
+        env = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+        program = subprocess.Popen(
+            ["strace", "-f", "-qq", "-o", log, "-e", "trace=network,openat,open,creat,process",
+             args.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        window = wait_for_window(conn)
+        time.sleep(1.0)
+        # A few keys, the option boxes and the brand list (open, then choose by a click).
+        clicks = [(40, 440), (130, 300), (560, 45), (560, 95), (340, 440), (100, 25), (100, 110),
+                  (470, 440), (560, 45)]
+        for x, y in clicks:
+            subprocess.run(["xdotool", "mousemove", "--window", str(window.id), str(x), str(y),
+                            "click", "1"], env=env, check=True, timeout=10)
+            time.sleep(0.2)
+        close_request(conn, window)
+        program.wait(timeout=30)
+        code = program.returncode
+        conn.close()
+    finally:
+        if program is not None:
+            stop(program)
+        stop(xvfb)
+
+    writes, sockets, connects = [], [], []
+    with open(log) as trace:
+        for line in trace:
+            if re.search(r"\bopen(at)?\(|\bcreat\(", line) and WRITE_FLAGS.search(line) \
+                    and "= -1" not in line:
+                writes.append(line.strip())
+            elif re.search(r"\bsocket\(", line):
+                sockets.append(line.strip())
+            elif re.search(r"\bconnect\(", line):
+                connects.append(line.strip())
+    display_socket = f"/tmp/.X11-unix/X{number}"
+    foreign = [c for c in connects if display_socket not in c]
+    print(f"exit code of the program: {code}")
+    print(f"files opened for writing: {len(writes)}")
+    for line in writes:
+        print("  " + line)
+    print(f"sockets created: {len(sockets)}")
+    for line in sockets:
+        print("  " + line)
+    print(f"connections: {len(connects)} ({len(connects) - len(foreign)} to the X display "
+          f"{display_socket})")
+    for line in foreign:
+        print("  other: " + line)
+    subprocess.run(["rm", "-rf", work], check=False)
+    return 0 if not writes and not foreign and code == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
