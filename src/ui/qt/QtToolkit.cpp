@@ -1,9 +1,13 @@
 #include "ui/qt/QtToolkit.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QSignalBlocker>
 
@@ -45,11 +49,16 @@ QColor ColourOf(int colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-// Back to the look of a new control: the inherited font and palette.
-void ResetLook(QWidget* widget, bool fillsBackground) {
-    if (widget->testAttribute(Qt::WA_SetFont)) widget->setFont(QFont());
-    if (widget->testAttribute(Qt::WA_SetPalette)) widget->setPalette(QPalette());
-    widget->setAutoFillBackground(fillsBackground);
+// Decodes with the built-in handler of `format` alone: letting Qt look for a handler by the
+// content loads every image format plugin into the process (about 300 KiB resident).
+QImage Decode(std::span<const unsigned char> data, const char* format) {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                               static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 // Labels and frames only show: clicks go to the control beneath, the focus passes them by.
@@ -75,12 +84,12 @@ void QtToolkit::SetWindowIconPng(std::span<const unsigned char> png) {
 
 void QtToolkit::ApplyWindowIcon() {
     if (!window_ || iconPng_.empty()) return;
-    QPixmap icon;
-    if (icon.loadFromData(iconPng_.data(), static_cast<uint>(iconPng_.size()), "PNG"))
-        window_->setWindowIcon(QIcon(icon));
+    const QImage icon = Decode(iconPng_, "png");
+    if (!icon.isNull()) window_->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 QWidget* QtToolkit::WidgetOf(int id) const {
+    ApplyPendingLooks();
     ApplyPendingVisibility();
     return Lookup(id);
 }
@@ -98,6 +107,7 @@ const QtToolkit::Control* QtToolkit::Find(int id) const {
 
 QWidget* QtToolkit::Reusable(int id, Kind kind) {
     pendingHidden_.erase(id);  // a new control is shown
+    pendingLooks_.erase(id);
     const auto found = controls_.find(id);
     if (found == controls_.end()) return nullptr;
     if (found->second.kind == kind) return found->second.widget;
@@ -118,6 +128,7 @@ bool QtToolkit::InitToolkit() {
 
 void QtToolkit::OpenMainWindow(int, int x, int y, int w, int h, const std::string& title, int) {
     controls_.clear();
+    pendingLooks_.clear();
     window_ = std::make_unique<qt::MainWindowWidget>(events_);
     window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -142,8 +153,9 @@ FontHandle QtToolkit::LoadFontFace(int fontId, const std::string& face, int poin
 }
 
 PictureRef QtToolkit::MakePictureFromBmp(int pictureId, std::span<const unsigned char> bmp) {
-    QPixmap picture;
-    if (!picture.loadFromData(bmp.data(), static_cast<uint>(bmp.size()), "BMP")) return 0;
+    const QImage image = Decode(bmp, "bmp");
+    if (image.isNull()) return 0;
+    QPixmap picture = QPixmap::fromImage(image);
     if (const auto old = pictureIds_.find(pictureId); old != pictureIds_.end())
         pictures_.erase(old->second);
     const PictureRef handle = ++lastPicture_;
@@ -161,7 +173,7 @@ void QtToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::st
     if (!window_) return;
     auto* box = static_cast<QCheckBox*>(Reusable(id, Kind::CheckBox));
     if (box) {
-        ResetLook(box, false);
+        ResetLook(id, false);
         const QSignalBlocker quiet(box);
         box->setChecked(false);
     } else {
@@ -201,7 +213,7 @@ void QtToolkit::CreateFrame(int id, int x, int y, int w, int h, const std::strin
         group->setTitle(Latin1(text));
         frame = group;
     }
-    ResetLook(frame, false);
+    ResetLook(id, false);
     frame->setGeometry(x, y, w, h);
     StackFramesAndPictures(frame);
     frame->show();
@@ -219,7 +231,7 @@ void QtToolkit::CreateTextField(int id, int x, int y, int w, int h, const std::s
     if (!window_) return;
     auto* label = static_cast<QLabel*>(Reusable(id, Kind::TextField));
     if (label) {
-        ResetLook(label, true);
+        ResetLook(id, true);
     } else {
         label = new QLabel(window_.get());
         label->setTextFormat(Qt::PlainText);
@@ -245,7 +257,7 @@ void QtToolkit::CreateDropDownList(int id, int x, int y, int w, int h) {
     if (!window_) return;
     auto* list = static_cast<qt::DropDownList*>(Reusable(id, Kind::DropDownList));
     if (list) {
-        ResetLook(list, false);
+        ResetLook(id, false);
         const QSignalBlocker quiet(list);
         list->clear();
     } else {
@@ -261,7 +273,7 @@ void QtToolkit::CreatePictureControl(int id, int x, int y, int w, int h, Picture
     if (!window_) return;
     auto* control = static_cast<qt::PictureControl*>(Reusable(id, Kind::Picture));
     if (control) {
-        ResetLook(control, false);
+        ResetLook(id, false);
         if (!control->accessibleName().isEmpty()) control->setAccessibleName(QString());
     } else {
         control = new qt::PictureControl(events_, id, window_.get());
@@ -334,6 +346,11 @@ void QtToolkit::SetFont(int id, FontHandle font) {
     QWidget* widget = Lookup(id);
     if (!widget) return;
     const auto found = fonts_.find(font);
+    if (const auto look = pendingLooks_.find(id); look != pendingLooks_.end()) {
+        look->second.font.reset();
+        if (found != fonts_.end()) look->second.font = found->second;
+        return;
+    }
     widget->setFont(found == fonts_.end() ? QFont() : found->second);
 }
 
@@ -359,7 +376,8 @@ void QtToolkit::ApplyPendingVisibility() const {
 void QtToolkit::SetColor(int id, int which, int colour) {
     QWidget* widget = Lookup(id);
     if (!widget || (which != ColorText && which != ColorBackground)) return;
-    QPalette palette = widget->palette();
+    const auto look = pendingLooks_.find(id);
+    QPalette palette = look != pendingLooks_.end() ? look->second.palette : widget->palette();
     const QColor color = ColourOf(colour);
     if (which == ColorText) {
         palette.setColor(QPalette::WindowText, color);
@@ -367,12 +385,46 @@ void QtToolkit::SetColor(int id, int which, int colour) {
         palette.setColor(QPalette::Text, color);
     } else {
         palette.setColor(QPalette::Window, color);
-        widget->setAutoFillBackground(true);
     }
+    if (look != pendingLooks_.end()) {
+        look->second.palette = palette;
+        if (which == ColorBackground) look->second.fillsBackground = true;
+        return;
+    }
+    if (which == ColorBackground) widget->setAutoFillBackground(true);
     widget->setPalette(palette);
 }
 
+// Back to the look of a new control: the inherited font and palette. The widget keeps its
+// present look until the pending looks are applied.
+void QtToolkit::ResetLook(int id, bool fillsBackground) {
+    Look look;
+    look.palette = window_->palette();
+    look.palette.setResolveMask(0);  // every role inherited
+    look.fillsBackground = fillsBackground;
+    pendingLooks_.insert_or_assign(id, std::move(look));
+}
+
+void QtToolkit::ApplyPendingLooks() const {
+    // Setting a font, palette or fill that a widget already has changes and repaints nothing.
+    for (const auto& [id, look] : pendingLooks_) {
+        QWidget* widget = Lookup(id);
+        if (!widget) continue;
+        if (look.font)
+            widget->setFont(*look.font);
+        else if (widget->testAttribute(Qt::WA_SetFont))
+            widget->setFont(QFont());
+        if (look.palette.resolveMask() != 0)
+            widget->setPalette(look.palette);
+        else if (widget->testAttribute(Qt::WA_SetPalette))
+            widget->setPalette(QPalette());
+        widget->setAutoFillBackground(look.fillsBackground);
+    }
+    pendingLooks_.clear();
+}
+
 int QtToolkit::WaitForEvent() {
+    ApplyPendingLooks();
     ApplyPendingVisibility();
     // Each pass blocks in Qt until something arrives and dispatches it; widgets queue ours.
     while (events_.Empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -393,6 +445,7 @@ void QtToolkit::ReleaseAll() {
     fonts_.clear();
     events_.Clear();
     pendingHidden_.clear();
+    pendingLooks_.clear();
 }
 
 }  // namespace melvora

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include <QFont>
+#include <QPalette>
 #include <QPixmap>
 
 #include "ui/Toolkit.h"
@@ -84,6 +86,17 @@ private:
     // outside, so a control hidden and shown again within one handling is never hidden at all:
     // hiding a button while it is pressed would drop the press.
     void ApplyPendingVisibility() const;
+    // A control created again under its id gets the look of a new control of its kind, then
+    // what SetFont and SetColor give it. That look reaches the widget at the same moments as
+    // pending visibility and only where it differs, so a refresh that creates a control again
+    // with the look it had changes and repaints nothing.
+    struct Look {
+        std::optional<QFont> font;  // none: the inherited font
+        QPalette palette;           // the roles SetColor set are resolved, the rest inherited
+        bool fillsBackground = false;
+    };
+    void ResetLook(int id, bool fillsBackground);
+    void ApplyPendingLooks() const;
     void ApplyWindowIcon();
     void StackFramesAndPictures(QWidget* frame);
 
@@ -92,6 +105,7 @@ private:
     std::unique_ptr<qt::MainWindowWidget> window_;
     std::map<int, Control> controls_;
     mutable std::map<int, bool> pendingHidden_;  // id -> hidden
+    mutable std::map<int, Look> pendingLooks_;
     std::map<FontHandle, QFont> fonts_;
     std::map<PictureRef, QPixmap> pictures_;
     std::map<int, PictureRef> pictureIds_;
