@@ -10,3 +10,17 @@ jobs="$(nproc)"
 cmake --preset dev -DMELVORA_WERROR=ON
 cmake --build --preset dev -j"$jobs"
 ctest --preset dev -j"$jobs"
+
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer; LeakSanitizer checks every
+# test process at its exit (the storm drives thousands of inputs through the whole program), with
+# suppressions only for library internals listed in tests/lsan.supp. Any report fails its test.
+cmake --preset asan -DMELVORA_WERROR=ON
+cmake --build --preset asan -j"$jobs"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+  ctest --preset asan -j"$jobs" -E '^e2e$'
+# e2e is left out here: among its checks is the growth of the program's resident memory over a
+# burst of clicks, and ASan's quarantine keeps freed memory resident by design (+170 MB over the
+# burst), so that check cannot hold under ASan. The same program code runs under ASan through the
+# storm test, which drives ten thousand real widget inputs through it.
