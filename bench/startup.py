@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display as xdisplay
+from Xlib import X, display as xdisplay, protocol
 
 
 def start_xvfb():
@@ -63,8 +63,19 @@ def peak_kib(pid):
     return -1
 
 
-def one_run(conn, program, env, settle, timeout=20.0):
-    """Returns (milliseconds to MapNotify, peak KiB after settling)."""
+def close_request(conn, window):
+    protocols = conn.intern_atom("WM_PROTOCOLS")
+    delete = conn.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    conn.flush()
+
+
+def one_run(conn, program, env, settle, timeout=20.0, close=False):
+    """Returns (milliseconds to MapNotify, peak KiB after settling); with close, a close request
+    goes to the window as soon as it is mapped and the result is (milliseconds from exec to the
+    process's exit, exit code)."""
     while conn.pending_events():
         conn.next_event()
     start = time.monotonic()
@@ -79,6 +90,7 @@ def one_run(conn, program, env, settle, timeout=20.0):
                 event = conn.next_event()
                 if event.type == X.MapNotify and not event.override:
                     mapped = time.monotonic()
+                    window = event.window
                     break
             if mapped is not None:
                 break
@@ -86,6 +98,10 @@ def one_run(conn, program, env, settle, timeout=20.0):
             if remaining <= 0 or process.poll() is not None:
                 raise RuntimeError(f"{program}: no window mapped (exit {process.poll()})")
             select.select([fd], [], [], min(remaining, 0.5))
+        if close:
+            close_request(conn, window)
+            code = process.wait(timeout=timeout)
+            return (time.monotonic() - start) * 1000.0, code
         time.sleep(settle)
         peak = peak_kib(process.pid)
         return (mapped - start) * 1000.0, peak
@@ -112,6 +128,7 @@ def main():
             env = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
             programs = {"program": args.program, "reference": args.reference}
             results = {key: [] for key in programs}
+            closed = {key: [] for key in programs}
             one_run(conn, args.reference, env, 0.1)  # warm the caches of both, not counted
             one_run(conn, args.program, env, 0.1)
             for run in range(args.runs):
@@ -119,7 +136,11 @@ def main():
                 for key in order:
                     ms, kib = one_run(conn, programs[key], env, args.settle)
                     results[key].append((ms, kib))
-                    print(f"run {run + 1:2d} {key:9s} {ms:7.1f} ms  peak {kib} KiB", flush=True)
+                    total, code = one_run(conn, programs[key], env, 0, close=True)
+                    closed[key].append(total)
+                    print(f"run {run + 1:2d} {key:9s} {ms:7.1f} ms  peak {kib} KiB  "
+                          f"exec to exit on a close at once {total:7.1f} ms (exit {code})",
+                          flush=True)
             ratios = [p[0] / r[0] for p, r in zip(results["program"], results["reference"])]
             medians = {key: (statistics.median(v[0] for v in vals),
                              statistics.median(v[1] for v in vals))
@@ -128,6 +149,9 @@ def main():
             print(f"start-up median: program {pm[0]:.1f} ms, bare window {rm[0]:.1f} ms, "
                   f"ratio of medians {pm[0] / rm[0]:.3f}, median of run ratios "
                   f"{statistics.median(ratios):.3f} (goal <= 1.10)")
+            pc, rc = statistics.median(closed["program"]), statistics.median(closed["reference"])
+            print(f"exec to exit when closed as soon as mapped, median: program {pc:.1f} ms, "
+                  f"bare window {rc:.1f} ms, ratio {pc / rc:.3f}")
             print(f"peak RSS median: program {pm[1]} KiB, bare window {rm[1]} KiB, "
                   f"ratio {pm[1] / rm[1]:.3f} (goal <= 1.10)")
             print(f"STARTUP program_ms={pm[0]:.2f} reference_ms={rm[0]:.2f} "

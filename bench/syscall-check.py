@@ -110,12 +110,15 @@ def main():
             stop(program)
         stop(xvfb)
 
-    writes, sockets, connects = [], [], []
+    writes, devices, sockets, connects, spawned = [], [], [], [], []
     with open(log) as trace:
         for line in trace:
-            if re.search(r"\bopen(at)?\(|\bcreat\(", line) and WRITE_FLAGS.search(line) \
+            if re.search(r"\bexecve\(", line) and not line.split()[1].startswith(
+                    f'execve("{args.program}"'):
+                spawned.append(line.strip())
+            elif re.search(r"\bopen(at)?\(|\bcreat\(", line) and WRITE_FLAGS.search(line) \
                     and "= -1" not in line:
-                writes.append(line.strip())
+                (devices if '"/dev/null"' in line else writes).append(line.strip())
             elif re.search(r"\bsocket\(", line):
                 sockets.append(line.strip())
             elif re.search(r"\bconnect\(", line):
@@ -126,6 +129,12 @@ def main():
     print(f"files opened for writing: {len(writes)}")
     for line in writes:
         print("  " + line)
+    print(f"/dev/null opened read-write: {len(devices)}")
+    for line in devices:
+        print("  " + line)
+    print(f"programs the process tried to start: {len(spawned)}")
+    for line in spawned[:3]:
+        print("  " + line[:200])
     print(f"sockets created: {len(sockets)}")
     for line in sockets:
         print("  " + line)
