@@ -8,6 +8,7 @@ reads the screen back to check the key pictures, the result fields and the optio
     tests/e2e/e2e.py --program build/dev/src/app/melvora                 # run every case
     tests/e2e/e2e.py --program build/dev/src/app/melvora -k keyboard     # cases whose name matches
     tests/e2e/e2e.py --program build/dev/src/app/melvora --screenshots docs/
+    E2E_BURST_SEED=123 tests/e2e/e2e.py --program build/dev/src/app/melvora -k click_burst
 
 With --screenshots the pictures taken by the cases are also written as PNG files (the window's
 inner area, cut from the screen) into the given folder, each only after the check of that screen
@@ -16,6 +17,7 @@ temporary folders and the --artifacts folder (pictures of failed checks).
 """
 import argparse
 import os
+import random
 import re
 import select
 import shutil
@@ -59,10 +61,20 @@ FRONT_Y, UPPER_Y, BLACK_Y = 420, 320, 320
 ALL_KEYS = ["c", "cis", "d", "dis", "e", "f", "fis", "g", "gis", "a", "ais", "h",
             "c'", "cis'", "d'", "dis'", "e'"]
 
-# Click points of the key parts by id (interior points of each part's rectangle).
+# Click points of the 27 key parts by id (interior points of each part's rectangle, off the
+# note labels and off the pixels a part shares with a neighbour), and the root each part selects
+# (1 c .. 17 e', the key's place in ALL_KEYS).
 KEY_PART_POINT = {
-    1: (43, 420), 2: (30, 320), 3: (70, 320), 4: (101, 420), 7: (158, 420), 9: (216, 420),
-    16: (333, 320), 19: (400, 320), 20: (447, 420), 21: (436, 320), 26: (562, 420),
+    1: (43, 420), 2: (30, 320), 3: (70, 320), 4: (101, 420), 5: (100, 320), 6: (130, 320),
+    7: (158, 420), 8: (170, 320), 9: (216, 420), 10: (205, 320), 11: (243, 320), 12: (273, 420),
+    13: (273, 320), 14: (303, 320), 15: (331, 420), 16: (333, 320), 17: (362, 320),
+    18: (389, 420), 19: (400, 320), 20: (447, 420), 21: (436, 320), 22: (475, 320),
+    23: (505, 420), 24: (505, 320), 25: (535, 320), 26: (562, 420), 27: (573, 320),
+}
+ROOT_OF_KEY_PART = {
+    1: 1, 2: 1, 3: 2, 4: 3, 5: 3, 6: 4, 7: 5, 8: 5, 9: 6, 10: 6, 11: 7, 12: 8, 13: 8, 14: 9,
+    15: 10, 16: 10, 17: 11, 18: 12, 19: 12, 20: 13, 21: 13, 22: 14, 23: 15, 24: 15, 25: 16,
+    26: 17, 27: 17,
 }
 
 # Result fields: interior rectangles (x, y, w, h) inside their borders.
@@ -84,6 +96,8 @@ SETTLE_TIMEOUT = float(os.environ.get("E2E_SETTLE", "20"))     # seconds to wait
 START_TIMEOUT = 30.0      # seconds to wait for the window to appear
 CLICK_HOLD = 0.08         # seconds a mouse button is held down in a click
 CLOSE_TIMEOUT = 10.0      # seconds to wait for the process to end after a close request
+IDLE_TIMEOUT = 300.0      # seconds the program may take to work off a burst of input
+QUIET_TIME = 1.0          # seconds with no CPU use and no screen change that count as idle
 
 
 class CheckFailed(Exception):
@@ -342,6 +356,19 @@ class Session:
             if count > 1:
                 time.sleep(CLICK_HOLD)
 
+    def click_burst(self, points, batch=200):
+        """Clicks the left button at each window point in turn as fast as the server takes the
+        input: no hold, no pause and no wait for the program between clicks; the requests go out
+        batch clicks at a time, and the call returns once the server has taken them all."""
+        ox, oy = self._origin_of(self.window)
+        for number, (x, y) in enumerate(points, 1):
+            xtest.fake_input(self.display, X.MotionNotify, x=ox + x, y=oy + y)
+            xtest.fake_input(self.display, X.ButtonPress, 1)
+            xtest.fake_input(self.display, X.ButtonRelease, 1)
+            if number % batch == 0:
+                self.display.flush()
+        self.display.sync()
+
     def keycode(self, name):
         code = self.display.keysym_to_keycode(XK.string_to_keysym(name))
         if not code:
@@ -371,6 +398,37 @@ class Session:
                                        data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         self.window.send_event(message, event_mask=X.NoEventMask)
         self.display.sync()
+
+    # -- the program's process
+
+    def check_running(self, what):
+        if self.proc.poll() is not None:
+            raise CheckFailed(f"{what}: the program ended with code {self.proc.returncode}; "
+                              f"stderr: {self.stderr_text()!r}")
+
+    def cpu_ticks_if_asleep(self):
+        """The CPU time (in clock ticks) of all the program's threads together while every one
+        of them sleeps; None while one of them runs or is runnable."""
+        total = 0
+        try:
+            task = f"/proc/{self.proc.pid}/task"
+            for thread in os.listdir(task):
+                with open(os.path.join(task, thread, "stat")) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                if fields[0] != "S":
+                    return None
+                total += int(fields[11]) + int(fields[12])  # utime, stime
+        except OSError:
+            return None  # a thread (or the process) that went away while we looked
+        return total
+
+    def resident_kib(self):
+        """VmRSS of the program in KiB."""
+        with open(f"/proc/{self.proc.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise CheckFailed("no VmRSS in the program's status")
 
     def wait_exit(self, timeout):
         try:
@@ -480,6 +538,25 @@ def expect_screen(session, lit, yellow=True, maj7_shown=None, what=""):
         raise CheckFailed(f"{what}: expected lit {sorted(lit, key=ALL_KEYS.index)}; "
                           + "; ".join(last["problems"] or ["unstable screen"])
                           + (f" (picture: {picture})" if picture else ""))
+
+
+def wait_until_idle(session, what):
+    """Waits until the program has worked off all its input: every thread of it asleep, no CPU
+    time used and the same picture on the screen for QUIET_TIME seconds on end."""
+    deadline = time.monotonic() + IDLE_TIMEOUT
+    last, quiet_since = None, None
+    while True:
+        session.check_running(what)
+        now = time.monotonic()
+        sample = (session.cpu_ticks_if_asleep(), session.grab().data)
+        if sample[0] is None or sample != last:
+            quiet_since = None if sample[0] is None else now
+        elif now - quiet_since >= QUIET_TIME:
+            return
+        last = sample
+        if now > deadline:
+            raise CheckFailed(f"{what}: the program did not come to rest within {IDLE_TIMEOUT} s")
+        time.sleep(0.1)
 
 
 def save_screenshot(args, image, name):
@@ -672,6 +749,88 @@ def closing(args):
     for_each_row(CLOSE_CASES, run_row)
 
 
+# Rows 4 and 6 of the chord table: the seventh and the minor key that YAMAHA/Technics adds to
+# each root c .. e' (ALL_KEYS order).
+YAMAHA_SEVENTH_KEY = ["h", "c", "c", "d", "d", "e", "f", "f", "g", "g", "a", "a",
+                      "h", "c'", "c'", "d'", "d'"]
+YAMAHA_MINOR_KEY = ["ais", "ais", "cis", "cis", "dis", "dis", "dis", "fis", "fis", "gis", "gis",
+                    "ais", "ais", "ais", "cis'", "cis'", "dis'"]
+BURST_BOXES = ("Moll", "7th.")
+# The rounds of click_burst: name, number of clicks. Qt's reader thread takes in every pending X
+# event ahead of the main thread, and the memory that a backlog took stays with the program
+# (about 1.2 kB a click still waiting), so the largest burst so far, not the number of clicks
+# handled, sets most of the resident size. The warm-up therefore ends with a burst twice the
+# size of the measured one; the measured burst must then add no more than RSS_GROWTH_LIMIT_KIB.
+BURST_ROUNDS = (("warm-up", 200), ("long warm-up", 2000), ("burst", 1000))
+RSS_GROWTH_LIMIT_KIB = 1024
+
+
+def yamaha_state_after(clicks):
+    """Root index and the two ticks after clicks on key parts (ids) and boxes from start-up,
+    under YAMAHA/Technics (which plays c and cis an octave up)."""
+    root, ticked = 1, {name: False for name in BURST_BOXES}
+    for target in clicks:
+        if target in ticked:
+            ticked[target] = not ticked[target]
+        else:
+            root = ROOT_OF_KEY_PART[target]
+    return (root + 12 if root < 3 else root), ticked["Moll"], ticked["7th."]
+
+
+def yamaha_lit(root, minor, seventh):
+    lit = {ALL_KEYS[root - 1]}
+    if seventh:
+        lit.add(YAMAHA_SEVENTH_KEY[root - 1])
+    if minor:
+        lit.add(YAMAHA_MINOR_KEY[root - 1])
+    return lit
+
+
+@case
+def click_burst(args):
+    """Clicks on the key parts and on "Moll" and "7th." sent as fast as the X server takes
+    them, far faster than the program handles them: once it has worked off each burst, the
+    program still runs and shows the chord of the last key clicked, with each box ticked as
+    often as it was clicked; the last burst leaves it holding at most 1 MiB more memory."""
+    seed = args.burst_seed if args.burst_seed is not None else random.SystemRandom().getrandbits(32)
+    rng = random.Random(seed)
+    parts = sorted(KEY_PART_POINT)
+
+    def random_clicks(count):
+        # A third of the clicks go to the boxes, so that each is clicked many times.
+        return [rng.choice(BURST_BOXES) if rng.random() < 1 / 3 else rng.choice(parts)
+                for _ in range(count)]
+
+    try:
+        with Session(args.program, args.artifacts) as s:
+            expect_screen(s, lit=[], yellow=False, maj7_shown=False, what="start-up")
+            clicked, rss = [], []
+            for name, count in BURST_ROUNDS:
+                clicks = random_clicks(count)
+                s.click_burst([OPTION_CLICK[t] if t in BURST_BOXES else KEY_PART_POINT[t]
+                               for t in clicks])
+                clicked += clicks
+                what = f"after the {name} of {count} clicks"
+                wait_until_idle(s, what)
+                root, minor, seventh = yamaha_state_after(clicked)
+                expect_screen(s, lit=yamaha_lit(root, minor, seventh), maj7_shown=False,
+                              what=f"{what} (root {ALL_KEYS[root - 1]}; of {len(clicked)} clicks "
+                                   f"{clicked.count('Moll')} on Moll, {clicked.count('7th.')} on "
+                                   f"7th., so Moll {'on' if minor else 'off'}, 7th. "
+                                   f"{'on' if seventh else 'off'})")
+                rss.append(s.resident_kib())
+            s.check_running("at the end")
+            note = ("VmRSS " + ", ".join(f"{kib} kB after the {name}"
+                                         for (name, _), kib in zip(BURST_ROUNDS, rss))
+                    + f" (burst {rss[2] - rss[1]:+d} kB, all after the first warm-up "
+                      f"{rss[2] - rss[0]:+d} kB); seed {seed}")
+            check(rss[2] - rss[1] <= RSS_GROWTH_LIMIT_KIB,
+                  f"the burst grew resident memory by over 1 MiB: {note}")
+            return note
+    except CheckFailed as e:
+        raise CheckFailed(f"{e} [seed {seed}: repeat with E2E_BURST_SEED={seed}]") from None
+
+
 @case
 def no_display(args):
     """Started without a display, the program writes one line to stderr and ends with code 1."""
@@ -733,6 +892,9 @@ def main():
                         help="the source tree (for the no-display message)")
     parser.add_argument("--artifacts", help="folder for pictures of failed checks")
     parser.add_argument("--screenshots", help="also write the documentation screenshots here")
+    parser.add_argument("--burst-seed", type=int, default=os.environ.get("E2E_BURST_SEED"),
+                        help="seed of the random clicks of click_burst (default: a new one per "
+                             "run; also E2E_BURST_SEED)")
     parser.add_argument("-k", dest="select", action="append",
                         help="run only cases whose name contains this (may be given more than once)")
     args = parser.parse_args()
@@ -747,8 +909,9 @@ def main():
             continue
         started = time.monotonic()
         try:
-            fn(args)
-            print(f"ok    {fn.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
+            note = fn(args)
+            print(f"ok    {fn.__name__} ({time.monotonic() - started:.1f} s)"
+                  + (f": {note}" if note else ""), flush=True)
         except CheckFailed as e:
             failed.append(fn.__name__)
             print(f"FAIL  {fn.__name__}: {e}", flush=True)
