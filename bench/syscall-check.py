@@ -16,37 +16,8 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, Xatom, display as xdisplay, protocol
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    deadline = time.monotonic() + 20
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_fd], [], [], max(0.0, deadline - time.monotonic()))
-        if not ready:
-            raise RuntimeError("Xvfb did not report its display number")
-        chunk = os.read(read_fd, 64)
-        if not chunk:
-            raise RuntimeError("Xvfb ended early")
-        number += chunk
-    os.close(read_fd)
-    return xvfb, number.decode().strip()
-
-
-def stop(process, grace=5.0):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=grace)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait(timeout=grace)
+from xserver import start_xvfb, stop
+from Xlib import X, display as xdisplay, protocol
 
 
 def wait_for_window(conn, timeout=30.0):
@@ -81,10 +52,9 @@ def main():
     runtime = os.path.join(work, "xdg")
     os.mkdir(runtime, 0o700)
     log = args.log or os.path.join(work, "strace.log")
-    xvfb, number = start_xvfb()
+    xvfb, name = start_xvfb()
     program = None
     try:
-        name = ":" + number
         conn = xdisplay.Display(name)
         conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
         conn.sync()
@@ -123,7 +93,7 @@ def main():
                 sockets.append(line.strip())
             elif re.search(r"\bconnect\(", line):
                 connects.append(line.strip())
-    display_socket = f"/tmp/.X11-unix/X{number}"
+    display_socket = f"/tmp/.X11-unix/X{name[1:]}"
     foreign = [c for c in connects if display_socket not in c]
     print(f"exit code of the program: {code}")
     print(f"files opened for writing: {len(writes)}")
