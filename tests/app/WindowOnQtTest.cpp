@@ -84,6 +84,15 @@ TEST_F(WindowOnQt, RoadOfOneClickOnRealWidgets) {
     EXPECT_EQ(shot.pixelColor(35, 195), QColor(243, 240, 142));
 }
 
+TEST_F(WindowOnQt, TwoQuickClicksOnABoxActInTurn) {
+    Click(SeventhBox);
+    Click(SeventhBox);  // both reach the box before the program handles the first
+    Play();
+    EXPECT_FALSE(static_cast<QCheckBox*>(Widget(SeventhBox))->isChecked());
+    EXPECT_EQ(SpokenName(ChordTitleField), "QTB-Akkord C");
+    EXPECT_EQ(SpokenName(KeysField), "Taste(n) c");
+}
+
 TEST_F(WindowOnQt, EveryControlHasASpokenName) {
     Click(BrandBox);  // focus and an opened list
     QTest::keyClick(Widget(BrandBox), Qt::Key_Escape);

@@ -11,6 +11,19 @@
 
 namespace melvora::qt {
 
+CheckBoxControl::CheckBoxControl(EventQueue& events, int id, QWidget* parent)
+    : QCheckBox(parent), events_(events), id_(id) {
+    // clicked comes after nextCheckState, for the mouse and the space bar alike, and never for
+    // setChecked.
+    connect(this, &QCheckBox::clicked, this,
+            [this] { events_.Push(ControlEvent, id_, flipLater_); });
+}
+
+void CheckBoxControl::nextCheckState() {
+    flipLater_ = !events_.Empty();
+    if (!flipLater_) QCheckBox::nextCheckState();
+}
+
 MainWindowWidget::MainWindowWidget(EventQueue& events) : events_(events) {}
 
 void MainWindowWidget::closeEvent(QCloseEvent* event) {

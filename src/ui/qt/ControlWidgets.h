@@ -26,12 +26,23 @@ private:
 };
 
 // A check box that takes a click anywhere on its rectangle, not only on its mark and text.
+//
+// A click flips the tick at once only when no earlier event is still waiting for the program.
+// Otherwise (clicks faster than the program handles them) the flip is left to the moment the
+// program takes this click's event, so every click acts on the ticks as the program's handling
+// of the events before it left them, as if each had been handled before the next came in.
 class CheckBoxControl final : public QCheckBox {
 public:
-    using QCheckBox::QCheckBox;
+    CheckBoxControl(EventQueue& events, int id, QWidget* parent);
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void nextCheckState() override;
+
+private:
+    EventQueue& events_;
+    int id_;
+    bool flipLater_ = false;
 };
 
 // The application's style, except that a drop-down list opens below its field instead of over it.

@@ -9,11 +9,14 @@ namespace melvora::qt {
 struct RaisedEvent {
     int kind = 0;
     int control = 0;
+    bool flipTick = false;  // a check box click whose tick is flipped when the event is taken
 };
 
 class EventQueue {
 public:
-    void Push(int kind, int control) { events_.push_back({kind, control}); }
+    void Push(int kind, int control, bool flipTick = false) {
+        events_.push_back({kind, control, flipTick});
+    }
     bool Empty() const { return events_.empty(); }
     std::size_t Size() const { return events_.size(); }
     RaisedEvent Pop() {

@@ -177,11 +177,7 @@ void QtToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::st
         const QSignalBlocker quiet(box);
         box->setChecked(false);
     } else {
-        box = new qt::CheckBoxControl(window_.get());
-        // clicked comes after the tick has flipped, for the mouse and the space bar alike, and
-        // never for setChecked.
-        QObject::connect(box, &QCheckBox::clicked, box,
-                         [this, id] { events_.Push(ControlEvent, id); });
+        box = new qt::CheckBoxControl(events_, id, window_.get());
         Register(id, Kind::CheckBox, box);
     }
     box->setText(Latin1(text));
@@ -429,8 +425,17 @@ int QtToolkit::WaitForEvent() {
     // Each pass blocks in Qt until something arrives and dispatches it; widgets queue ours.
     while (events_.Empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const qt::RaisedEvent event = events_.Pop();
+    if (event.flipTick) FlipTick(event.control);
     if (event.kind == ControlEvent) eventControl_ = event.control;
     return event.kind;
+}
+
+void QtToolkit::FlipTick(int id) {
+    const Control* control = Find(id);
+    if (!control || control->kind != Kind::CheckBox) return;
+    auto* box = static_cast<QCheckBox*>(control->widget);
+    const QSignalBlocker quiet(box);
+    box->setChecked(!box->isChecked());
 }
 
 int QtToolkit::EventControl() {

@@ -98,6 +98,8 @@ private:
     void ResetLook(int id, bool fillsBackground);
     void ApplyPendingLooks() const;
     void ApplyWindowIcon();
+    // The tick flip of a check box click that came while earlier events were waiting.
+    void FlipTick(int id);
     void StackFramesAndPictures(QWidget* frame);
 
     std::unique_ptr<QApplication> application_;

@@ -97,8 +97,26 @@ TEST_F(ToolkitTest, BoxHiddenAndShownWhileItIsPressedStillTakesTheClick) {
     EXPECT_TRUE(Widget(93)->isVisible());
 }
 
+TEST_F(ToolkitTest, ClicksFasterThanTheProgramFlipTheTickOneEventAtATime) {
+    CreateStartupControls(toolkit);
+    TakeEvents();
+    QTest::mouseClick(Widget(92), Qt::LeftButton);
+    QTest::mouseClick(Widget(92), Qt::LeftButton);  // before the first event is taken
+    QTest::keyClick(Widget(92), Qt::Key_Space);
+    ASSERT_EQ(toolkit.PendingEventCount(), 3u);
+    EXPECT_EQ(toolkit.GetState(92), 1);  // only the first click has flipped it so far
+    const int ticksSeen[] = {1, 0, 1};
+    for (int tick : ticksSeen) {
+        ASSERT_EQ(toolkit.WaitForEvent(), ControlEvent);
+        EXPECT_EQ(toolkit.EventControl(), 92);
+        EXPECT_EQ(toolkit.GetState(92), tick);
+        toolkit.SetState(92, tick);  // what the program's handling may do in between
+    }
+    EXPECT_EQ(toolkit.PendingEventCount(), 0u);
+}
+
 class ListTest : public ToolkitTest {
-  protected:
+protected:
     void SetUp() override {
         ToolkitTest::SetUp();
         CreateStartupControls(toolkit);
