@@ -20,8 +20,8 @@ import sys
 import tempfile
 import time
 
-from xserver import start_xvfb, stop
-from Xlib import X, display as xdisplay, protocol
+from xserver import close_request, start_xvfb, stop
+from Xlib import X, display as xdisplay
 
 
 def peak_kib(pid):
@@ -30,15 +30,6 @@ def peak_kib(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1])
     return -1
-
-
-def close_request(conn, window):
-    protocols = conn.intern_atom("WM_PROTOCOLS")
-    delete = conn.intern_atom("WM_DELETE_WINDOW")
-    event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    window.send_event(event, event_mask=X.NoEventMask)
-    conn.flush()
 
 
 def one_run(conn, program, env, settle, timeout=20.0, close=False):

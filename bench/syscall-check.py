@@ -16,8 +16,8 @@ import sys
 import tempfile
 import time
 
-from xserver import start_xvfb, stop
-from Xlib import X, display as xdisplay, protocol
+from xserver import close_request, start_xvfb, stop
+from Xlib import X, display as xdisplay
 
 
 def wait_for_window(conn, timeout=30.0):
@@ -29,15 +29,6 @@ def wait_for_window(conn, timeout=30.0):
                 return event.window
         select.select([conn.fileno()], [], [], 0.2)
     raise RuntimeError("no window was mapped")
-
-
-def close_request(conn, window):
-    protocols = conn.intern_atom("WM_PROTOCOLS")
-    delete = conn.intern_atom("WM_DELETE_WINDOW")
-    event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    window.send_event(event, event_mask=X.NoEventMask)
-    conn.flush()
 
 
 WRITE_FLAGS = re.compile(r"O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND")

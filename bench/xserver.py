@@ -1,10 +1,13 @@
-"""A private Xvfb for the benchmark scripts, and a polite stop for the processes they start."""
+"""A private Xvfb for the benchmark scripts, a close request as a window manager sends it, and
+a polite stop for the processes they start."""
 
 import os
 import select
 import signal
 import subprocess
 import time
+
+from Xlib import X, protocol
 
 
 def start_xvfb():
@@ -38,3 +41,13 @@ def stop(process, grace=5.0):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait(timeout=grace)
+
+
+def close_request(conn, window):
+    """Asks `window` to close with WM_DELETE_WINDOW, as a window manager does."""
+    protocols = conn.intern_atom("WM_PROTOCOLS")
+    delete = conn.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    conn.flush()
