@@ -96,8 +96,8 @@ int CycleDriver::HandleQueued() {
         WriteResultTexts(toolkit, app.resolved, app.fonts.display, app.ResultBackground());
         ++handled;
     }
-    // The loop's next WaitForEvent applies the handling's visibility changes before Qt runs.
-    toolkit.WidgetOf(0);
+    // As the loop's next WaitForEvent does before Qt runs.
+    toolkit.ApplyPendingChanges();
     Settle();
     return handled;
 }

@@ -61,7 +61,7 @@ struct Program {
     // every ControlEvent is handled to the end before the next is taken.
     void HandleQueued() {
         for (int round = 0; round < 100; ++round) {
-            toolkit.WidgetOf(0);  // applies pending visibility, as WaitForEvent does first
+            toolkit.ApplyPendingChanges();  // as WaitForEvent does first
             QCoreApplication::processEvents();
             if (toolkit.PendingEventCount() == 0) return;
             while (toolkit.PendingEventCount() > 0) {

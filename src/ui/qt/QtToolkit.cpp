@@ -89,9 +89,13 @@ void QtToolkit::ApplyWindowIcon() {
 }
 
 QWidget* QtToolkit::WidgetOf(int id) const {
+    ApplyPendingChanges();
+    return Lookup(id);
+}
+
+void QtToolkit::ApplyPendingChanges() const {
     ApplyPendingLooks();
     ApplyPendingVisibility();
-    return Lookup(id);
 }
 
 QWidget* QtToolkit::Lookup(int id) const {
@@ -420,8 +424,7 @@ void QtToolkit::ApplyPendingLooks() const {
 }
 
 int QtToolkit::WaitForEvent() {
-    ApplyPendingLooks();
-    ApplyPendingVisibility();
+    ApplyPendingChanges();
     // Each pass blocks in Qt until something arrives and dispatches it; widgets queue ours.
     while (events_.Empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const qt::RaisedEvent event = events_.Pop();

@@ -36,10 +36,12 @@ public:
     // The window icon as PNG bytes; may be given before InitToolkit (the bytes are copied).
     void SetWindowIconPng(std::span<const unsigned char> png);
 
-    // Test seams: events raised and not yet taken by WaitForEvent, and the widget behind an id
-    // (0 the window) with pending visibility applied, or nullptr.
+    // Test seams: events raised and not yet taken by WaitForEvent; the widget behind an id
+    // (0 the window) with pending changes applied, or nullptr; and the pending visibility and
+    // looks put on the widgets, as WaitForEvent does before Qt runs again.
     std::size_t PendingEventCount() const { return events_.Size(); }
     QWidget* WidgetOf(int id) const;
+    void ApplyPendingChanges() const;
 
     bool InitToolkit() override;
     void OpenMainWindow(int id, int x, int y, int w, int h, const std::string& title,
