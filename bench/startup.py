@@ -17,11 +17,11 @@ import select
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
-from xserver import close_request, start_xvfb, stop
-from Xlib import X, display as xdisplay
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from support.xserver import XServer, close_request, stop  # noqa: E402
+from Xlib import X  # noqa: E402
 
 
 def peak_kib(pid):
@@ -77,51 +77,42 @@ def main():
     parser.add_argument("--settle", type=float, default=0.5)
     args = parser.parse_args()
 
-    runtime = tempfile.mkdtemp(prefix="melvora-xdg-")
-    os.chmod(runtime, 0o700)
-    xvfb, name = start_xvfb()
-    try:
-        conn = xdisplay.Display(name)
-        try:
-            conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
-            conn.sync()
-            env = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
-            programs = {"program": args.program, "reference": args.reference}
-            results = {key: [] for key in programs}
-            closed = {key: [] for key in programs}
-            one_run(conn, args.reference, env, 0.1)  # warm the caches of both, not counted
-            one_run(conn, args.program, env, 0.1)
-            for run in range(args.runs):
-                order = list(programs) if run % 2 == 0 else list(reversed(list(programs)))
-                for key in order:
-                    ms, kib = one_run(conn, programs[key], env, args.settle)
-                    results[key].append((ms, kib))
-                    total, code = one_run(conn, programs[key], env, 0, close=True)
-                    closed[key].append(total)
-                    print(f"run {run + 1:2d} {key:9s} {ms:7.1f} ms  peak {kib} KiB  "
-                          f"exec to exit on a close at once {total:7.1f} ms (exit {code})",
-                          flush=True)
-            ratios = [p[0] / r[0] for p, r in zip(results["program"], results["reference"])]
-            medians = {key: (statistics.median(v[0] for v in vals),
-                             statistics.median(v[1] for v in vals))
-                       for key, vals in results.items()}
-            pm, rm = medians["program"], medians["reference"]
-            print(f"start-up median: program {pm[0]:.1f} ms, bare window {rm[0]:.1f} ms, "
-                  f"ratio of medians {pm[0] / rm[0]:.3f}, median of run ratios "
-                  f"{statistics.median(ratios):.3f} (goal <= 1.10)")
-            pc, rc = statistics.median(closed["program"]), statistics.median(closed["reference"])
-            print(f"exec to exit when closed as soon as mapped, median: program {pc:.1f} ms, "
-                  f"bare window {rc:.1f} ms, ratio {pc / rc:.3f}")
-            print(f"peak RSS median: program {pm[1]} KiB, bare window {rm[1]} KiB, "
-                  f"ratio {pm[1] / rm[1]:.3f} (goal <= 1.10)")
-            print(f"STARTUP program_ms={pm[0]:.2f} reference_ms={rm[0]:.2f} "
-                  f"ratio={statistics.median(ratios):.4f} program_kib={pm[1]} "
-                  f"reference_kib={rm[1]} rss_ratio={pm[1] / rm[1]:.4f}")
-        finally:
-            conn.close()
-    finally:
-        stop(xvfb)
-        subprocess.run(["rm", "-rf", runtime], check=False)
+    with XServer() as server:
+        conn = server.conn
+        conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        conn.sync()
+        env = server.env()
+        programs = {"program": args.program, "reference": args.reference}
+        results = {key: [] for key in programs}
+        closed = {key: [] for key in programs}
+        one_run(conn, args.reference, env, 0.1)  # warm the caches of both, not counted
+        one_run(conn, args.program, env, 0.1)
+        for run in range(args.runs):
+            order = list(programs) if run % 2 == 0 else list(reversed(list(programs)))
+            for key in order:
+                ms, kib = one_run(conn, programs[key], env, args.settle)
+                results[key].append((ms, kib))
+                total, code = one_run(conn, programs[key], env, 0, close=True)
+                closed[key].append(total)
+                print(f"run {run + 1:2d} {key:9s} {ms:7.1f} ms  peak {kib} KiB  "
+                      f"exec to exit on a close at once {total:7.1f} ms (exit {code})",
+                      flush=True)
+        ratios = [p[0] / r[0] for p, r in zip(results["program"], results["reference"])]
+        medians = {key: (statistics.median(v[0] for v in vals),
+                         statistics.median(v[1] for v in vals))
+                   for key, vals in results.items()}
+        pm, rm = medians["program"], medians["reference"]
+        print(f"start-up median: program {pm[0]:.1f} ms, bare window {rm[0]:.1f} ms, "
+              f"ratio of medians {pm[0] / rm[0]:.3f}, median of run ratios "
+              f"{statistics.median(ratios):.3f} (goal <= 1.10)")
+        pc, rc = statistics.median(closed["program"]), statistics.median(closed["reference"])
+        print(f"exec to exit when closed as soon as mapped, median: program {pc:.1f} ms, "
+              f"bare window {rc:.1f} ms, ratio {pc / rc:.3f}")
+        print(f"peak RSS median: program {pm[1]} KiB, bare window {rm[1]} KiB, "
+              f"ratio {pm[1] / rm[1]:.3f} (goal <= 1.10)")
+        print(f"STARTUP program_ms={pm[0]:.2f} reference_ms={rm[0]:.2f} "
+              f"ratio={statistics.median(ratios):.4f} program_kib={pm[1]} "
+              f"reference_kib={rm[1]} rss_ratio={pm[1] / rm[1]:.4f}")
     return 0
 
 

@@ -16,8 +16,9 @@ import sys
 import tempfile
 import time
 
-from xserver import close_request, start_xvfb, stop
-from Xlib import X, display as xdisplay
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from support.xserver import XServer, close_request, stop  # noqa: E402
+from Xlib import X  # noqa: E402
 
 
 def wait_for_window(conn, timeout=30.0):
@@ -40,36 +41,31 @@ def main():
     parser.add_argument("--log")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="melvora-strace-")
-    runtime = os.path.join(work, "xdg")
-    os.mkdir(runtime, 0o700)
     log = args.log or os.path.join(work, "strace.log")
-    xvfb, name = start_xvfb()
     program = None
-    try:
-        conn = xdisplay.Display(name)
-        conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        conn.sync()
-        env = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
-        program = subprocess.Popen(
-            ["strace", "-f", "-qq", "-o", log, "-e", "trace=network,openat,open,creat,process",
-             args.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        window = wait_for_window(conn)
-        time.sleep(1.0)
-        # A few keys, the option boxes and the brand list (open, then choose by a click).
-        clicks = [(40, 440), (130, 300), (560, 45), (560, 95), (340, 440), (100, 25), (100, 110),
-                  (470, 440), (560, 45)]
-        for x, y in clicks:
-            subprocess.run(["xdotool", "mousemove", "--window", str(window.id), str(x), str(y),
-                            "click", "1"], env=env, check=True, timeout=10)
-            time.sleep(0.2)
-        close_request(conn, window)
-        program.wait(timeout=30)
-        code = program.returncode
-        conn.close()
-    finally:
-        if program is not None:
+    with XServer() as server:
+        try:
+            conn, name = server.conn, server.name
+            conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+            conn.sync()
+            env = server.env()
+            program = subprocess.Popen(
+                ["strace", "-f", "-qq", "-o", log, "-e", "trace=network,openat,open,creat,process",
+                 args.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            window = wait_for_window(conn)
+            time.sleep(1.0)
+            # A few keys, the option boxes and the brand list (open, then choose by a click).
+            clicks = [(40, 440), (130, 300), (560, 45), (560, 95), (340, 440), (100, 25),
+                      (100, 110), (470, 440), (560, 45)]
+            for x, y in clicks:
+                subprocess.run(["xdotool", "mousemove", "--window", str(window.id), str(x),
+                                str(y), "click", "1"], env=env, check=True, timeout=10)
+                time.sleep(0.2)
+            close_request(conn, window)
+            program.wait(timeout=30)
+            code = program.returncode
+        finally:
             stop(program)
-        stop(xvfb)
 
     writes, devices, sockets, connects, spawned = [], [], [], [], []
     with open(log) as trace:

@@ -9,7 +9,10 @@ committed files byte for byte. Usage: scripts/draw-assets.py [output folder]
 import os
 import struct
 import sys
-import zlib
+
+# The PNG encoder shared with the end-to-end tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'e2e'))
+from support import png  # noqa: E402
 
 WHITE = (254, 254, 254)
 BLACK = (0, 0, 0)
@@ -223,10 +226,10 @@ def key_colour(px, y):
 
 
 def icon_png():
-    raw = bytearray()
+    rows = []
     step = 1.0 / SAMPLES
     for py in range(ICON_SIZE):
-        raw.append(0)  # filter type None
+        row = bytearray()
         for px in range(ICON_SIZE):
             r = g = b = a = 0
             for sy in range(SAMPLES):
@@ -234,18 +237,9 @@ def icon_png():
                     colour = icon_colour(px + (sx + 0.5) * step, py + (sy + 0.5) * step)
                     if colour:
                         r, g, b, a = r + colour[0], g + colour[1], b + colour[2], a + 1
-            raw += bytes((r // a, g // a, b // a, a * 255 // SAMPLES ** 2) if a else (0, 0, 0, 0))
-    return png(ICON_SIZE, ICON_SIZE, bytes(raw))
-
-
-def png(width, height, raw_rows):
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + \
-            struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    ihdr = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
-    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + \
-        chunk(b'IDAT', zlib.compress(raw_rows, 9)) + chunk(b'IEND', b'')
+            row += bytes((r // a, g // a, b // a, a * 255 // SAMPLES ** 2) if a else (0, 0, 0, 0))
+        rows.append(bytes(row))
+    return png.encode(ICON_SIZE, ICON_SIZE, rows, channels=4)
 
 
 def main():

@@ -10,5 +10,5 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug
 fi
 cmake --build "$build" -j"$(nproc)" --target melvora
-/usr/bin/python3 tests/e2e/e2e.py --program "$build/src/app/melvora" --screenshots docs \
-  -k start_up_screen -k road_of_one_click -k chords_of_each_family
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest tests/e2e -q --program "$build/src/app/melvora" \
+  --screenshots docs -k "start_up_screen or road_of_one_click or chords_of_each_family"

@@ -1,0 +1,100 @@
+"""Fixtures of the end-to-end tests: a private Xvfb per test, openbox on it where a test needs a
+window manager, and the program started on it as a user would.
+
+    python3 -m pytest tests/e2e --program build/dev/src/app/melvora [-k keyboard]
+    python3 -m pytest tests/e2e --program ... --screenshots docs -k "start_up or road or family"
+    E2E_BURST_SEED=123 python3 -m pytest tests/e2e --program ... -k click_burst
+
+With --screenshots the pictures taken by some tests are also written as PNG files (the window's
+inner area) into the given folder, each only after the check of that screen has passed. Without
+it nothing is written outside the temporary folders and the --artifacts folder (pictures of
+failed checks).
+"""
+import os
+import re
+
+import pytest
+
+from screen import WINDOW_TITLE, Screen
+from support.program import Program
+from support.xserver import XServer, start_openbox, stop
+
+
+def pytest_addoption(parser):
+    group = parser.getgroup("melvora")
+    group.addoption("--program", default=os.environ.get("MELVORA_PROGRAM"),
+                    help="the built melvora executable (default: $MELVORA_PROGRAM)")
+    group.addoption("--artifacts", help="folder for pictures of failed checks")
+    group.addoption("--screenshots", help="also write the documentation screenshots here")
+
+
+@pytest.fixture(scope="session")
+def program_path(pytestconfig):
+    path = pytestconfig.getoption("program")
+    if not path:
+        raise pytest.UsageError("--program (or MELVORA_PROGRAM) names the program to test")
+    path = os.path.abspath(path)
+    if not os.access(path, os.X_OK):
+        raise pytest.UsageError(f"no program at {path}")
+    return path
+
+
+@pytest.fixture
+def xserver(request):
+    """A private Xvfb of 1024x768; a test parametrised indirectly on it chooses the depth."""
+    with XServer(depth=getattr(request, "param", 24)) as server:
+        yield server
+
+
+@pytest.fixture
+def openbox(xserver):
+    wm = start_openbox(xserver)
+    yield wm
+    stop(wm)
+
+
+@pytest.fixture
+def launch(program_path, xserver):
+    """Starts the program on the test's X server (after openbox, when the test asked for it)
+    and returns it once its window is up; it is stopped at the end of the test."""
+    started = []
+
+    def start():
+        program = Program(program_path, xserver, WINDOW_TITLE)
+        started.append(program)
+        return program
+
+    yield start
+    for program in started:
+        program.close()
+
+
+@pytest.fixture
+def program(launch):
+    return launch()
+
+
+@pytest.fixture
+def screen_of(request, pytestconfig):
+    """Makes the Screen of a running program, keeping failure pictures under the test's name."""
+    artifacts = pytestconfig.getoption("artifacts")
+    prefix = re.sub(r"\W+", "-", request.node.name)
+    return lambda program: Screen(program, artifacts, prefix)
+
+
+@pytest.fixture
+def screen(program, screen_of):
+    return screen_of(program)
+
+
+@pytest.fixture
+def save_screenshot(pytestconfig):
+    """save_screenshot(image, name) writes a documentation picture when --screenshots is given."""
+    folder = pytestconfig.getoption("screenshots")
+
+    def save(image, name):
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            image.save_png(os.path.join(folder, name))
+
+    return save

@@ -1,0 +1,163 @@
+"""A private X server (Xvfb on a display number it picks itself, so parallel runs never collide),
+the openbox window manager on it, a close request as a window manager sends it, and a polite
+stop for the processes started here."""
+
+import os
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from Xlib import X, display as xdisplay
+from Xlib.protocol import event as xevent
+
+START_TIMEOUT = 30.0  # seconds a server or window manager may take to come up
+
+
+class StartError(RuntimeError):
+    """A server, window manager or program that did not come up."""
+
+
+def stop(process, grace=5.0):
+    """SIGTERM, then SIGKILL if the process has not gone within `grace` seconds."""
+    if process is None or process.poll() is not None:
+        return
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=grace)
+
+
+def poll(probe, timeout, interval=0.05):
+    """Calls probe until it returns something true and returns that; None after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(interval)
+
+
+class XServer:
+    """Xvfb with one screen of the given size and depth, and a private XDG_RUNTIME_DIR for the
+    clients started on it. Use as a context manager, or call close()."""
+
+    def __init__(self, width=1024, height=768, depth=24):
+        self.depth = depth
+        self.tmp = tempfile.mkdtemp(prefix="melvora-x-")
+        self.runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.log_path = os.path.join(self.tmp, "xvfb.log")
+        self.process = None
+        self.conn = None
+        try:
+            self.name = self._start(f"{width}x{height}x{depth}")
+            self.conn = xdisplay.Display(self.name)
+        except BaseException:
+            self.close()
+            raise
+        self.root = self.conn.screen().root
+
+    def _start(self, screen):
+        read_end, write_end = os.pipe()
+        try:
+            with open(self.log_path, "wb") as log:
+                self.process = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
+                     "-nolisten", "tcp", "-noreset"],
+                    pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+            os.close(write_end)
+            write_end = None
+            number = b""
+            deadline = time.monotonic() + START_TIMEOUT
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise StartError("Xvfb did not report its display number")
+                piece = os.read(read_end, 16)
+                if not piece:
+                    raise StartError(f"Xvfb ended before reporting its display number: "
+                                     f"{self.log()!r}")
+                number += piece
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        return ":" + number.decode().strip()
+
+    def log(self):
+        try:
+            with open(self.log_path, "rb") as f:
+                return f.read().decode("utf-8", "replace")
+        except OSError:
+            return ""
+
+    def env(self, base=None):
+        """The environment for a client of this server: X11 only, this display, the private
+        runtime folder."""
+        env = {k: v for k, v in (os.environ if base is None else base).items()
+               if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY")}
+        env.update(DISPLAY=self.name, XDG_RUNTIME_DIR=self.runtime)
+        return env
+
+    def close(self):
+        if self.conn is not None:
+            try:
+                self.conn.close()
+            except Exception:
+                pass  # the server may have gone already
+            self.conn = None
+        stop(self.process)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+
+def start_openbox(server):
+    """Starts openbox on the server and returns its process once it frames new windows."""
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=server.env(),
+                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    # openbox announces itself before it handles map requests; a window mapped in between is
+    # never managed. So map a probe window until openbox frames one.
+    conn, root = server.conn, server.root
+    deadline = time.monotonic() + START_TIMEOUT
+    try:
+        while True:
+            if wm.poll() is not None:
+                raise StartError(f"openbox ended with code {wm.returncode}")
+            probe = root.create_window(10, 10, 20, 20, 0, X.CopyFromParent)
+            probe.map()
+            conn.sync()
+            try:
+                if poll(lambda: probe.query_tree().parent.id != root.id, 2.0):
+                    return wm
+            finally:
+                probe.destroy()
+                conn.sync()
+            if time.monotonic() > deadline:
+                raise StartError("openbox did not start managing windows")
+    except BaseException:
+        stop(wm)
+        raise
+
+
+def close_request(conn, window):
+    """Asks `window` to close with WM_DELETE_WINDOW, as a window manager does."""
+    protocols = conn.intern_atom("WM_PROTOCOLS")
+    delete = conn.intern_atom("WM_DELETE_WINDOW")
+    message = xevent.ClientMessage(window=window, client_type=protocols,
+                                   data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(message, event_mask=X.NoEventMask)
+    conn.sync()
