@@ -3,7 +3,9 @@
 
 Checks: the program is in bin/; the .desktop file, the 48x48 icon and the AppStream metainfo are at
 their places under share/, named after the one application id; desktop-file-validate and
-appstreamcli validate --no-net accept them; the files refer to each other consistently.
+appstreamcli validate --no-net accept them; the files refer to each other consistently; the
+metainfo names no web address the project has not published, and any screenshot it lists is one
+of the pictures in docs/ at its stated size.
 
 Usage: check_install.py --build <build dir> --app-id <id> [--docs <folder with the screenshots>]
 """
@@ -18,6 +20,10 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+
+# The web addresses the project has published (homepage, screenshots). The metainfo may name only
+# these; none exist yet, so it names none.
+PUBLISHED_ADDRESSES = set()
 
 
 class Failures:
@@ -102,8 +108,11 @@ def check_metainfo(path, app_id, docs, fail):
     langs = {p.get(XML_LANG) for p in paragraphs}
     fail.check(None in langs and "de" in langs, "description lacks the English or the German text")
 
-    images = [i.text.strip() for i in root.findall("screenshots/screenshot/image") if i.text]
-    fail.check(len(images) >= 2, f"only {len(images)} screenshot(s) listed")
+    addresses = [u.text.strip() for u in root.iter("url") if u.text]
+    addresses += [i.text.strip() for i in root.findall("screenshots/screenshot/image") if i.text]
+    for address in addresses:
+        fail.check(address in PUBLISHED_ADDRESSES,
+                   f"the metainfo names {address}, which is not an address the project publishes")
     if docs:
         # Each listed screenshot must be one of the pictures in docs/ and match its stated size.
         for image in root.findall("screenshots/screenshot/image"):
