@@ -10,6 +10,8 @@ packages=(
   xvfb xauth xdotool python3 python3-xlib python3-pytest imagemagick x11-apps openbox
   desktop-file-utils appstream
   valgrind strace
+  qt6-wayland weston dbus-daemon at-spi2-core python3-pyatspi
+  dpkg-dev file binutils lintian timgm6mb-soundfont
 )
 
 missing=()

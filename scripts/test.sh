@@ -19,8 +19,9 @@ cmake --build --preset asan -j"$jobs"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-  ctest --preset asan -j"$jobs" -E '^e2e$'
+  ctest --preset asan -j"$jobs" -E '^e2e$' -LE '^package$'
 # e2e is left out here: among its checks is the growth of the program's resident memory over a
 # burst of clicks, and ASan's quarantine keeps freed memory resident by design (+170 MB over the
 # burst), so that check cannot hold under ASan. The same program code runs under ASan through the
-# storm test, which drives ten thousand real widget inputs through it.
+# storm test, which drives ten thousand real widget inputs through it. The package test builds its
+# own optimised build, so running it again here would check nothing new.

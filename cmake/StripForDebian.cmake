@@ -1,0 +1,18 @@
+# Run by CPack on the staged package tree before it is packed: strips every ELF file the way
+# Debian's dh_strip does, also dropping the .comment and .note sections a plain strip keeps.
+find_program(_strip NAMES strip REQUIRED)
+file(GLOB_RECURSE _files LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(_file IN LISTS _files)
+  if(IS_SYMLINK ${_file})
+    continue()
+  endif()
+  file(READ ${_file} _magic LIMIT 4 HEX)
+  if(NOT _magic STREQUAL "7f454c46")
+    continue()
+  endif()
+  set(_args --remove-section=.comment --remove-section=.note)
+  if(_file MATCHES "\\.so(\\.[0-9]+)*$")
+    list(APPEND _args --strip-unneeded)
+  endif()
+  execute_process(COMMAND ${_strip} ${_args} ${_file} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
