@@ -1,0 +1,198 @@
+#include "chords/ChordRecognition.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace melvora {
+namespace {
+
+constexpr int RootRow = 3;
+constexpr int NameRow = 1;
+constexpr int PictureKeys = 17;
+
+struct Ticks {
+    int minor, seventh, majorSeventh;
+};
+
+// The tick combinations the boxes allow: none, 7th., Moll, Moll with 7th., maj7 (Roland only).
+constexpr Ticks AllowedTicks[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 1}};
+
+// A full chord: its pitch classes above the root, the ticks that ask for it, and the suffix a
+// family must resolve those ticks to for the quality to count as offered.
+struct FullQuality {
+    std::array<int, 4> intervals;  // -1 ends the list
+    Ticks ticks;
+    const char* suffix;
+};
+
+constexpr FullQuality FullQualities[] = {
+    {{0, 4, 7, -1}, {0, 0, 0}, ""},       // Dur
+    {{0, 3, 7, -1}, {1, 0, 0}, "m"},      // Moll
+    {{0, 4, 7, 10}, {0, 1, 0}, "7"},      // Sept.
+    {{0, 3, 7, 10}, {1, 1, 0}, "m7"},     // Moll7
+    {{0, 4, 7, 11}, {0, 0, 1}, " maj7"},  // Maj7
+    {{0, 3, 6, -1}, {1, 1, 0}, "m\xB0"},  // vermindert
+};
+
+int TickCount(const ChordSelection& s) {
+    return s.minor + s.seventh + s.majorSeventh;
+}
+
+std::vector<int> KeyListPositions(const ChordTable& table, const std::string& keyList) {
+    std::vector<int> positions;
+    std::size_t start = 0;
+    while (start <= keyList.size()) {
+        std::size_t end = keyList.find(',', start);
+        if (end == std::string::npos) end = keyList.size();
+        const int p = KeyPosition(table, keyList.substr(start, end - start));
+        if (p >= 0) positions.push_back(p);
+        start = end + 1;
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+// True when the distinct held notes, moved together by whole octaves, are the picture positions.
+bool IsOctaveShiftOf(const std::vector<int>& notes, const std::vector<int>& positions) {
+    if (notes.size() != positions.size() || notes.empty()) return false;
+    const int shift = notes[0] - (PictureLowestNote + positions[0]);
+    if (shift % 12 != 0) return false;
+    for (std::size_t i = 1; i < notes.size(); ++i)
+        if (notes[i] - (PictureLowestNote + positions[i]) != shift) return false;
+    return true;
+}
+
+std::string HeldNames(const ChordTable& table, const std::vector<int>& notes) {
+    std::string names;
+    std::set<int> named;
+    for (int note : notes) {
+        const int pitchClass = note % 12;
+        if (!named.insert(pitchClass).second) continue;
+        if (!names.empty()) names += ',';
+        names += table.TextAt(RootRow, pitchClass + 1);
+    }
+    return names;
+}
+
+// The pitch classes of the notes as bits: bit i set for pitch class i.
+int PitchClassMask(const std::vector<int>& notes) {
+    int mask = 0;
+    for (int note : notes) mask |= 1 << (note % 12);
+    return mask;
+}
+
+int QualityMask(const FullQuality& q, int root) {
+    int mask = 0;
+    for (int interval : q.intervals)
+        if (interval >= 0) mask |= 1 << ((root + interval) % 12);
+    return mask;
+}
+
+ResolvedChord Resolve(const ChordTable& table, ChordSelection selection) {
+    ResolvedChord chord;
+    ResolveChord(selection, table, chord);
+    return chord;
+}
+
+void Describe(const ChordTable& table, int rootColumn, const std::string& suffix, Recognition& r) {
+    ResolvedChord words;
+    words.chordName = table.TextAt(NameRow, rootColumn);
+    words.suffix = suffix;
+    words.qualityLabel = "Dur";
+    BuildResultTexts(words);
+    r.symbol = words.chordName + words.suffix;
+    r.quality = words.qualityLabel;
+}
+
+bool FindFingering(const ChordTable& table, int family, const std::vector<int>& notes,
+                   Recognition& r) {
+    const std::vector<FingeringCandidate> candidates = FamilySelections(table, family);
+    std::vector<const FingeringCandidate*> matches;
+    for (const FingeringCandidate& c : candidates)
+        if (IsOctaveShiftOf(notes, c.positions)) matches.push_back(&c);
+    const FingeringCandidate* best = PreferredFingering(matches);
+    if (!best) return false;
+    r.kind = RecognitionKind::Fingering;
+    r.rootColumn = (best->selection.rootIndex - 1) % 12 + 1;
+    r.minor = best->selection.minor;
+    r.seventh = best->selection.seventh;
+    r.majorSeventh = best->selection.majorSeventh;
+    Describe(table, r.rootColumn, Resolve(table, best->selection).suffix, r);
+    return true;
+}
+
+bool FindFullChord(const ChordTable& table, int family, const std::vector<int>& notes,
+                   Recognition& r) {
+    const int held = PitchClassMask(notes);
+    for (const FullQuality& q : FullQualities) {
+        for (int root = 0; root < 12; ++root) {
+            if (QualityMask(q, root) != held) continue;
+            const ChordSelection asked{family, root + 1, q.ticks.minor, q.ticks.seventh,
+                                       q.ticks.majorSeventh};
+            const bool offered = Resolve(table, asked).suffix == q.suffix;
+            r.kind = offered ? RecognitionKind::FullChord : RecognitionKind::LackingQuality;
+            r.rootColumn = root + 1;
+            if (offered) {
+                r.minor = q.ticks.minor;
+                r.seventh = q.ticks.seventh;
+                r.majorSeventh = q.ticks.majorSeventh;
+            }
+            Describe(table, r.rootColumn, q.suffix, r);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int KeyPosition(const ChordTable& table, const std::string& keyName) {
+    for (int column = 1; column <= PictureKeys; ++column)
+        if (table.TextAt(RootRow, column) == keyName) return column - 1;
+    return -1;
+}
+
+std::vector<FingeringCandidate> FamilySelections(const ChordTable& table, int family) {
+    std::vector<FingeringCandidate> out;
+    for (int root = 1; root <= PictureKeys; ++root) {
+        for (const Ticks& t : AllowedTicks) {
+            if (t.majorSeventh && family != Roland) continue;
+            const ChordSelection s{family, root, t.minor, t.seventh, t.majorSeventh};
+            out.push_back({s, KeyListPositions(table, Resolve(table, s).keyList)});
+        }
+    }
+    return out;
+}
+
+const FingeringCandidate* PreferredFingering(const std::vector<const FingeringCandidate*>& ties) {
+    const FingeringCandidate* best = nullptr;
+    for (const FingeringCandidate* c : ties) {
+        if (!best) {
+            best = c;
+            continue;
+        }
+        const auto rank = [](const FingeringCandidate* x) {
+            return std::pair(x->selection.rootIndex, TickCount(x->selection));
+        };
+        if (rank(c) < rank(best)) best = c;
+    }
+    return best;
+}
+
+Recognition RecognizeChord(const ChordTable& table, int family, const std::vector<int>& notes) {
+    std::vector<int> held;
+    for (int note : notes)
+        if (note >= 0 && note <= 127) held.push_back(note);
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+
+    Recognition r;
+    r.heldNames = HeldNames(table, held);
+    if (held.empty()) return r;
+    if (FindFingering(table, family, held, r)) return r;
+    if (FindFullChord(table, family, held, r)) return r;
+    return r;
+}
+
+}  // namespace melvora
