@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "midi/MidiPort.h"
+#include "midi/MidiTimer.h"
+
+namespace melvora {
+
+// A timer the test runs out by hand.
+class FakeTimer final : public MidiTimer {
+public:
+    void Start(int milliseconds) override {
+        running = true;
+        lastMilliseconds = milliseconds;
+        ++starts;
+    }
+    void Stop() override { running = false; }
+
+    bool running = false;
+    int lastMilliseconds = 0;
+    int starts = 0;
+};
+
+// A MIDI system in memory: the test lists ports, sees connections and what was sent, and plays
+// input as if it came from the library's thread.
+class FakeMidiPort final : public MidiPort {
+public:
+    bool Open(InputHandler onInput) override {
+        if (!available) return false;
+        handler = std::move(onInput);
+        open = true;
+        return true;
+    }
+    void Close() override { open = false; }
+    std::string SystemName() const override { return "JACK"; }
+    std::vector<MidiEndpoint> Sources() override { return sources; }
+    std::vector<MidiEndpoint> Destinations() override { return destinations; }
+    bool ConnectSource(const std::string& name) override {
+        return Choose(sources, name, connectedSource);
+    }
+    bool ConnectDestination(const std::string& name) override {
+        return Choose(destinations, name, connectedDestination);
+    }
+    void Send(const std::vector<std::uint8_t>& message) override { sent.push_back(message); }
+
+    void Play(const std::vector<std::uint8_t>& bytes) {
+        if (handler) handler(bytes.data(), bytes.size());
+    }
+
+    bool available = true;
+    bool open = false;
+    InputHandler handler;
+    std::vector<MidiEndpoint> sources, destinations;
+    std::string connectedSource, connectedDestination;
+    std::vector<std::vector<std::uint8_t>> sent;
+
+private:
+    static bool Choose(const std::vector<MidiEndpoint>& ports, const std::string& name,
+                       std::string& connected) {
+        connected.clear();
+        if (name.empty()) return true;
+        for (const MidiEndpoint& p : ports)
+            if (p.name == name) connected = name;
+        return !connected.empty();
+    }
+};
+
+}  // namespace melvora

@@ -1,0 +1,79 @@
+// Drives the real MIDI system from a test script: reads commands on standard input, answers on
+// standard output, and prints every MIDI message that arrives as "in" and its bytes in hex.
+//   sources | destinations         one "port <name>\t<hardware 0/1>" line each, then "end"
+//   connect-source <name>          "ok" or "failed" (an empty name disconnects)
+//   connect-destination <name>     "ok" or "failed"
+//   send <hex bytes>               "ok"
+//   quit
+// Without a MIDI system it prints "unavailable" and the reason on standard error, and exits 3.
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include "midi/MidiPort.h"
+
+namespace {
+
+std::mutex outputLock;
+
+void Say(const std::string& line) {
+    std::lock_guard<std::mutex> hold(outputLock);
+    std::cout << line << std::endl;
+}
+
+std::string Hex(const std::uint8_t* bytes, std::size_t count) {
+    std::string out = "in";
+    char b[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(b, sizeof b, " %02x", bytes[i]);
+        out += b;
+    }
+    return out;
+}
+
+void List(const std::vector<melvora::MidiEndpoint>& ports) {
+    for (const auto& p : ports) Say("port " + p.name + "\t" + (p.hardware ? "1" : "0"));
+    Say("end");
+}
+
+}  // namespace
+
+int main() {
+    std::string why;
+    auto port = melvora::OpenSystemMidi(
+        [](const std::uint8_t* bytes, std::size_t count) { Say(Hex(bytes, count)); }, why);
+    if (!port) {
+        std::cerr << why << std::endl;
+        Say("unavailable");
+        return 3;
+    }
+    Say("open " + port->SystemName());
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const std::size_t space = line.find(' ');
+        const std::string command = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+        if (command == "sources") {
+            List(port->Sources());
+        } else if (command == "destinations") {
+            List(port->Destinations());
+        } else if (command == "connect-source") {
+            Say(port->ConnectSource(rest) ? "ok" : "failed");
+        } else if (command == "connect-destination") {
+            Say(port->ConnectDestination(rest) ? "ok" : "failed");
+        } else if (command == "send") {
+            std::istringstream in(rest);
+            std::vector<std::uint8_t> message;
+            unsigned value = 0;
+            while (in >> std::hex >> value) message.push_back(static_cast<std::uint8_t>(value));
+            port->Send(message);
+            Say("ok");
+        } else if (command == "quit") {
+            break;
+        }
+    }
+    port->Close();
+    return 0;
+}

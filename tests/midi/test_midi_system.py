@@ -1,0 +1,206 @@
+"""The real MIDI layer against a private JACK server, with python3-rtmidi as the other side."""
+import os
+import queue
+import subprocess
+import threading
+import time
+import uuid
+
+import pytest
+import rtmidi
+
+PROBE = os.environ["MELVORA_MIDI_PROBE"]
+
+
+def _jack_env(server):
+    env = dict(os.environ)
+    env.update(JACK_DEFAULT_SERVER=server, JACK_NO_START_SERVER="1",
+               JACK_NO_AUDIO_RESERVATION="1")
+    return env
+
+
+@pytest.fixture
+def jack(monkeypatch):
+    """A private jackd with the dummy driver; the test's own clients reach it through the env."""
+    server = "melvora-midi-" + uuid.uuid4().hex[:8]
+    env = _jack_env(server)
+    proc = subprocess.Popen(
+        ["jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"],
+        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 15
+    while subprocess.run(["jack_lsp"], env=env, capture_output=True).returncode != 0:
+        if proc.poll() is not None or time.monotonic() > deadline:
+            proc.kill()
+            pytest.fail("jackd did not come up")
+        time.sleep(0.1)
+    for key, value in env.items():
+        monkeypatch.setenv(key, value)
+    yield env
+    proc.terminate()
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+class Probe:
+    def __init__(self, env):
+        self.proc = subprocess.Popen([PROBE], env=env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.lines = []
+        self._queue = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for text in self.proc.stdout:
+            self._queue.put(text.rstrip("\n"))
+
+    def line(self, timeout=5.0):
+        try:
+            return self._queue.get(timeout=timeout)
+        except queue.Empty:
+            raise TimeoutError("no answer from the probe") from None
+
+    def ask(self, command):
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+
+    def answer(self, command):
+        """The first reply line that is no MIDI input; input lines are kept in self.lines."""
+        self.ask(command)
+        while True:
+            text = self.line()
+            if text.startswith("in "):
+                self.lines.append(text)
+            else:
+                return text
+
+    def ports(self, command):
+        self.ask(command)
+        found = {}
+        while (text := self.line()) != "end":
+            if text.startswith("in "):
+                self.lines.append(text)
+                continue
+            name, hardware = text[len("port "):].split("\t")
+            found[name] = hardware == "1"
+        return found
+
+    def received(self, count, timeout=5.0):
+        deadline = time.monotonic() + timeout
+        while len(self.lines) < count and time.monotonic() < deadline:
+            try:
+                self.lines.append(self.line(max(0.01, deadline - time.monotonic())))
+            except TimeoutError:
+                break
+        return self.lines
+
+    def quit(self):
+        self.ask("quit")
+        self.proc.stdin.close()
+        code = self.proc.wait(timeout=10)
+        return code, self.proc.stderr.read()
+
+
+@pytest.fixture
+def probe(jack):
+    p = Probe(jack)
+    assert p.line() == "open JACK"
+    yield p
+    if p.proc.poll() is None:
+        code, err = p.quit()
+        assert code == 0
+        assert err == ""
+
+
+def jack_ports():
+    return subprocess.run(["jack_lsp"], capture_output=True, text=True, check=True).stdout.split("\n")
+
+
+def port_index(midi, name):
+    ports = midi.get_ports()
+    assert name in ports, ports
+    return ports.index(name)
+
+
+def receive(midi_in, count, timeout=5.0):
+    got = []
+    deadline = time.monotonic() + timeout
+    while len(got) < count and time.monotonic() < deadline:
+        message = midi_in.get_message()
+        if message:
+            got.append(message[0])
+        else:
+            time.sleep(0.005)
+    return got
+
+
+def test_one_client_with_both_ports(probe):
+    ports = jack_ports()
+    assert "Melvora:Eingang" in ports
+    assert "Melvora:Ausgang" in ports
+    assert not [p for p in ports if p.startswith("Melvora-")]
+
+
+def test_notes_sent_to_its_input_arrive(probe):
+    sender = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender")
+    sender.open_port(port_index(sender, "Melvora:Eingang"), "Taste")
+    time.sleep(0.2)
+    for message in ([0x90, 60, 100], [0x93, 64, 1], [0x80, 60, 0]):
+        sender.send_message(message)
+    assert probe.received(3) == ["in 90 3c 64", "in 93 40 01", "in 80 3c 00"]
+    sender.close_port()
+
+
+def test_notes_it_sends_arrive_at_its_output(probe):
+    receiver = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Empfaenger")
+    receiver.open_port(port_index(receiver, "Melvora:Ausgang"), "Ohr")
+    time.sleep(0.2)
+    assert probe.answer("send 90 24 64") == "ok"
+    assert probe.answer("send 80 24 40") == "ok"
+    assert receive(receiver, 2) == [[0x90, 36, 100], [0x80, 36, 64]]
+    receiver.close_port()
+
+
+def test_connects_to_the_chosen_source_and_destination(probe):
+    keyboard_out = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard")
+    keyboard_out.open_virtual_port("Spielen")
+    keyboard_in = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung")
+    keyboard_in.open_virtual_port("Akkorde")
+    time.sleep(0.2)
+
+    sources = probe.ports("sources")
+    destinations = probe.ports("destinations")
+    assert sources == {"Keyboard:Spielen": False}  # its own ports are left out
+    assert destinations == {"Begleitung:Akkorde": False}
+
+    assert probe.answer("connect-source Keiner:Da") == "failed"
+    assert probe.answer("connect-destination Keiner:Da") == "failed"
+    assert probe.answer("connect-source Keyboard:Spielen") == "ok"
+    assert probe.answer("connect-destination Begleitung:Akkorde") == "ok"
+    time.sleep(0.2)
+    keyboard_out.send_message([0x90, 67, 90])
+    assert probe.received(1) == ["in 90 43 5a"]
+    probe.answer("send 90 28 64")
+    assert receive(keyboard_in, 1) == [[0x90, 40, 100]]
+
+    # An empty name disconnects: nothing more comes through either way.
+    assert probe.answer("connect-source ") == "ok"
+    assert probe.answer("connect-destination ") == "ok"
+    time.sleep(0.2)
+    keyboard_out.send_message([0x90, 69, 90])
+    probe.answer("send 90 29 64")
+    assert receive(keyboard_in, 1, timeout=0.5) == []
+    assert probe.received(2, timeout=0.5) == ["in 90 43 5a"]
+
+
+def test_without_a_server_it_says_so_in_one_line():
+    env = _jack_env("melvora-none-" + uuid.uuid4().hex[:8])
+    result = subprocess.run([PROBE], env=env, input="", capture_output=True, text=True,
+                            timeout=30)
+    assert result.returncode == 3
+    assert result.stdout == "unavailable\n"
+    lines = result.stderr.splitlines()
+    assert len(lines) == 1, result.stderr
+    assert "MIDI nicht verfügbar" in lines[0]
