@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Builds the Debian package from a fresh optimised build, checks it with lintian, installs it into
-this machine with apt-get, checks the installed files, and purges it again.
+this machine with apt-get, checks the installed files, starts the installed program on a private
+X server and compares its start-up screen with the end-to-end suite's reference picture
+(docs/screenshot-start.png), and purges the package again.
 
 It changes the machine (it installs and removes the package `melvora`), so it needs root or
 password-less sudo, and is skipped (exit code 77) without. A lock file keeps two runs, from any
@@ -15,6 +17,13 @@ import re
 import shutil
 import subprocess
 import sys
+
+E2E_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
+sys.path.insert(0, E2E_DIR)
+from screen import SETTLE_TIMEOUT, WINDOW_TITLE  # noqa: E402  (the end-to-end suite's helpers)
+from support import png  # noqa: E402
+from support.program import Program  # noqa: E402
+from support.xserver import XServer, poll  # noqa: E402
 
 SKIP = 77
 LOCK_PATH = "/run/lock/melvora-package-test.lock"
@@ -127,6 +136,37 @@ def check_installed():
         raise Failed(f"man does not find the man page: {man.stdout.strip()!r}")
 
 
+def differing_pixels(image, reference):
+    if (image.width, image.height) != (reference.width, reference.height):
+        return image.width * image.height
+    return sum(1 for y, (a, b) in enumerate(zip(image.rgb_rows(), reference.rgb_rows()))
+               for x in range(image.width) if a[3 * x:3 * x + 3] != b[3 * x:3 * x + 3])
+
+
+def check_start_up_screen(reference_path, artifacts):
+    """The installed program on a private X server shows the start-up screen of the end-to-end
+    suite's reference picture, pixel for pixel."""
+    reference = png.read(reference_path)
+    with XServer() as server:
+        program = Program("/usr/bin/melvora", server, WINDOW_TITLE)
+        try:
+            rows = list(reference.rgb_rows())
+            same = poll(lambda: list(program.grab().rgb_rows()) == rows, SETTLE_TIMEOUT)
+            if not same:
+                image = program.grab()
+                note = ""
+                if artifacts:
+                    os.makedirs(artifacts, exist_ok=True)
+                    path = os.path.join(artifacts, "installed-start-up.png")
+                    image.save_png(path)
+                    note = f"; the screen is in {path}"
+                raise Failed(f"the installed program's start-up screen differs from "
+                             f"{reference_path} in {differing_pixels(image, reference)} "
+                             f"pixels{note}")
+        finally:
+            program.close()
+
+
 class Lock:
     """Held for the whole run; its content says whether this test left the package installed."""
 
@@ -157,6 +197,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--cmake", default="cmake")
     parser.add_argument("--cpack", default="cpack")
+    parser.add_argument("--artifacts", help="folder for the screen of a failed start-up check")
     args = parser.parse_args()
 
     root = as_root()
@@ -186,6 +227,8 @@ def main():
             if installed_version() != project_version(args.source):
                 raise Failed(f"after apt-get install, dpkg reports version {installed_version()}")
             check_installed()
+            check_start_up_screen(os.path.join(args.source, "docs", "screenshot-start.png"),
+                                  args.artifacts)
         finally:
             apt(root, "purge", PACKAGE)
             if installed_version() is None:
@@ -198,7 +241,7 @@ def main():
     except Failed as e:
         print("FAIL:", e)
         return 1
-    print("the package builds, is lintian-clean, installs and purges cleanly")
+    print("the package builds, is lintian-clean, installs, starts as it should and purges cleanly")
     return 0
 
 
