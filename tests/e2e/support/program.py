@@ -45,14 +45,15 @@ class Image:
 
 
 class Program:
-    """Starts `path` on `server` and waits for its top-level window captioned `title`."""
+    """Starts `path` on `server` (in `env`, by default the server's client environment) and
+    waits for its top-level window captioned `title`."""
 
-    def __init__(self, path, server, title, args=()):
+    def __init__(self, path, server, title, args=(), env=None):
         self.server, self.conn, self.root = server, server.conn, server.root
         self.title = title
         self.stderr_path = os.path.join(server.tmp, f"program-{time.monotonic_ns()}.stderr")
         with open(self.stderr_path, "wb") as err:
-            self.proc = subprocess.Popen([path, *args], env=server.env(), cwd=server.tmp,
+            self.proc = subprocess.Popen([path, *args], env=env or server.env(), cwd=server.tmp,
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                          stderr=err)
         try:

@@ -1,0 +1,95 @@
+"""The program as a native Wayland client on a real compositor: a private headless Weston, the
+program started with only WAYLAND_DISPLAY (no X display, Qt left to pick its platform), read
+back with weston-screenshooter, and driven through the accessibility bus, since X input tools do
+not reach a Wayland client. The compositor places the window, so its inner area is found in the
+screenshot by its pictures."""
+import os
+import subprocess
+
+import pytest
+
+from screen import SETTLE_TIMEOUT
+from support import png
+from support.wayland import AtspiHand, Weston, find_area, wait_for
+from support.xserver import stop
+
+REFERENCE = os.path.join(os.path.dirname(__file__), "..", "..", "docs", "screenshot-start.png")
+
+
+class NativeProgram:
+    """The program on Weston, on the hand's private bus; stderr kept for failure messages."""
+
+    def __init__(self, path, weston, hand, tmp_path):
+        self.weston, self.hand = weston, hand
+        self.stderr_path = tmp_path / "melvora.stderr"
+        with open(self.stderr_path, "wb") as err:
+            self.proc = subprocess.Popen([path], env=hand.env(weston.env()), cwd=tmp_path,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=err)
+        hand.find(self.proc.pid)
+
+    def stderr_text(self):
+        return self.stderr_path.read_bytes().decode("latin-1")
+
+    def close(self):
+        stop(self.proc)
+
+
+@pytest.fixture
+def weston():
+    with Weston() as compositor:
+        yield compositor
+
+
+@pytest.fixture
+def hand():
+    atspi = AtspiHand()
+    yield atspi
+    atspi.close()
+
+
+@pytest.fixture
+def native(program_path, weston, hand, tmp_path):
+    program = NativeProgram(program_path, weston, hand, tmp_path)
+    yield program
+    program.close()
+
+
+@pytest.fixture
+def keep(pytestconfig, request):
+    """keep(picture, what) writes a picture of a failed check into the artifacts folder and
+    returns a note naming it."""
+    folder = pytestconfig.getoption("artifacts")
+
+    def save(picture, what):
+        if not folder:
+            return ""
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, f"{request.node.name}-{what}.png")
+        picture.save_png(path)
+        return f" (picture: {path})"
+
+    return save
+
+
+def window_place(native, reference, keep):
+    """Where the window's inner area stands on the compositor's output, once it shows
+    `reference` exactly."""
+    shots = []
+
+    def probe():
+        shots.append(native.weston.screenshot())
+        return find_area(shots[-1], reference)
+
+    place = wait_for(probe, SETTLE_TIMEOUT)
+    assert native.proc.poll() is None, f"the program ended: {native.stderr_text()!r}"
+    assert place, (f"the start-up screen is nowhere on the output" + keep(shots[-1], "output")
+                   + f"; stderr: {native.stderr_text()!r}")
+    return place
+
+
+def test_start_up_screen(native, keep):
+    """The inner area equals the X11 start-up screen pixel for pixel, and Qt has nothing to
+    complain of on the way (a missing Wayland plugin or protocol would be said on stderr)."""
+    window_place(native, png.read(REFERENCE), keep)
+    assert native.stderr_text() == ""
