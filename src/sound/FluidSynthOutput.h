@@ -1,0 +1,62 @@
+#pragma once
+
+#include <fluidsynth.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sound/SoundOptions.h"
+#include "sound/SoundOutput.h"
+
+namespace melvora {
+
+// Audio settings: one period of PeriodFrames, PeriodCount periods queued, at SampleRate. The
+// sound of an event leaves the program at most PeriodFrames * PeriodCount / SampleRate later.
+inline constexpr int SampleRate = 44100;
+inline constexpr int PeriodFrames = 256;
+inline constexpr int PeriodCount = 2;
+
+// Chords on FluidSynth.
+// Supports: a General MIDI soundfont's acoustic grand piano (program 0) on channel 0, reverb and
+// chorus off; audio through FluidSynth's own drivers, the first of the given list that opens; the
+// release of each chord scheduled on FluidSynth's sequencer, which runs inside the synthesizer's
+// rendering, so no thread of this program is involved.
+// Limits: one chord at a time; the soundfont is the first one of the list that exists; without a
+// driver (an empty list) nothing is played and Render() makes the samples instead.
+class FluidSynthOutput final : public SoundOutput {
+public:
+    explicit FluidSynthOutput(const SoundOptions& options);
+    ~FluidSynthOutput() override;
+    FluidSynthOutput(const FluidSynthOutput&) = delete;
+    FluidSynthOutput& operator=(const FluidSynthOutput&) = delete;
+
+    bool Available() const override { return synth_ != nullptr; }
+    std::string Problem() const override { return problem_; }
+    void PlayChord(std::span<const int> notes) override;
+    void StopAll() override;
+    void Close() override;
+
+    // Without an audio driver: renders the next frames as interleaved stereo floats.
+    void Render(std::span<float> interleavedStereo);
+    // The driver that plays ("" when rendered by hand) and the soundfont in use.
+    const std::string& DriverName() const { return driverName_; }
+    const std::string& SoundfontPath() const { return soundfontPath_; }
+
+private:
+    bool StartSynth(const SoundOptions& options);
+    bool StartDriver(const std::vector<std::string>& drivers);
+    void ReleaseChord();
+
+    std::string problem_;
+    std::string driverName_;
+    std::string soundfontPath_;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+    fluid_sequencer_t* sequencer_ = nullptr;
+    fluid_seq_id_t synthClient_ = -1;
+    fluid_audio_driver_t* driver_ = nullptr;
+    std::vector<int> sounding_;
+};
+
+}  // namespace melvora

@@ -1,0 +1,86 @@
+#include "sound/SoundLoader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <vector>
+
+namespace melvora {
+namespace {
+
+class SilentOutput final : public SoundOutput {
+public:
+    explicit SilentOutput(std::string problem) : problem_(std::move(problem)) {}
+    bool Available() const override { return false; }
+    std::string Problem() const override { return problem_; }
+    void PlayChord(std::span<const int>) override {}
+    void StopAll() override {}
+    void Close() override {}
+
+private:
+    std::string problem_;
+};
+
+std::filesystem::path ProgramFolder() {
+    std::array<char, 4096> buffer{};
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return {};
+    return std::filesystem::path(std::string(buffer.data(), static_cast<std::size_t>(n)))
+        .parent_path();
+}
+
+// Next to the program (the build tree), then the private library folder relative to the
+// installed program, then where it was configured to be installed.
+std::vector<std::filesystem::path> ModuleCandidates() {
+    const std::filesystem::path folder = ProgramFolder();
+    std::vector<std::filesystem::path> candidates;
+    if (!folder.empty()) {
+        candidates.push_back(folder / SoundModuleName);
+        candidates.push_back(folder / MELVORA_MODULE_DIR_FROM_BIN / SoundModuleName);
+    }
+    candidates.push_back(std::filesystem::path(MELVORA_MODULE_DIR) / SoundModuleName);
+    return candidates;
+}
+
+using EntryFunction = SoundOutput* (*)(const SoundOptions*);
+
+}  // namespace
+
+std::unique_ptr<SoundOutput> UnavailableOutput(std::string problem) {
+    return std::make_unique<SilentOutput>(std::move(problem));
+}
+
+std::unique_ptr<SoundOutput> OpenSoundOutput(const SoundOptions& options) {
+    std::vector<std::filesystem::path> candidates;
+    if (!options.modulePath.empty()) {
+        candidates.push_back(options.modulePath);
+    } else {
+        candidates = ModuleCandidates();
+    }
+    std::string why = "Klangmodul nicht gefunden";
+    for (const auto& path : candidates) {
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) continue;
+        // The module stays loaded to the end: the audio libraries beneath it keep threads and
+        // global state that do not survive being unloaded.
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr) {
+            const char* text = dlerror();
+            why = "Klangmodul nicht ladbar: " + std::string(text ? text : path.string());
+            continue;
+        }
+        auto entry = reinterpret_cast<EntryFunction>(dlsym(module, SoundModuleEntry));
+        if (entry == nullptr) {
+            why = "Klangmodul ohne Einstieg: " + path.string();
+            continue;
+        }
+        std::unique_ptr<SoundOutput> output(entry(&options));
+        if (output) return output;
+        why = "Klangmodul lieferte keine Ausgabe";
+    }
+    return UnavailableOutput(why);
+}
+
+}  // namespace melvora

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sound/SoundOptions.h"
+#include "sound/SoundOutput.h"
+
+namespace melvora {
+
+// The file name of the synthesizer module and the one function it exports.
+inline constexpr const char* SoundModuleName = "melvora-sound.so";
+inline constexpr const char* SoundModuleEntry = "MelvoraOpenSound";
+
+// Loads the synthesizer module (only now: the program itself does not link the synthesizer) and
+// opens its output. Never fails: an output that could not be made is unavailable and says why.
+std::unique_ptr<SoundOutput> OpenSoundOutput(const SoundOptions& options = {});
+
+// An output that makes no sound, standing in when no synthesizer could be opened.
+std::unique_ptr<SoundOutput> UnavailableOutput(std::string problem);
+
+}  // namespace melvora

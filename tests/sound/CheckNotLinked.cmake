@@ -1,0 +1,16 @@
+# Fails when the program needs FluidSynth at load time. The module is checked the other way
+# round, so that a look-up that finds nothing cannot pass unnoticed.
+foreach(file IN ITEMS ${PROGRAM} ${MODULE})
+  execute_process(COMMAND ldd ${file} OUTPUT_VARIABLE libs RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "ldd failed on ${file}")
+  endif()
+  set(libs_${file} "${libs}")
+endforeach()
+if(NOT libs_${MODULE} MATCHES "libfluidsynth")
+  message(FATAL_ERROR "the sound module does not name FluidSynth:\n${libs_${MODULE}}")
+endif()
+if(libs_${PROGRAM} MATCHES "libfluidsynth")
+  message(FATAL_ERROR "the program links FluidSynth:\n${libs_${PROGRAM}}")
+endif()
+message(STATUS "FluidSynth only in the sound module")
