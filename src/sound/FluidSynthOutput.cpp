@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <utility>
 
 namespace melvora {
 namespace {
@@ -18,29 +19,81 @@ constexpr int Velocity = 100;
 
 void IgnoreFluidLog(int, const char*, void*) {}
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-void IgnoreJackText(const char*) {}
+void IgnoreText(const char*) {}
+void IgnoreGlib(const char*, int, const char*, void*) {}
 
-// A failed driver would otherwise fill standard error: FluidSynth logs every attempt, and the
-// ALSA and JACK client libraries print their own errors. Their handlers are reached through the
-// libraries FluidSynth has already loaded, so this module links neither of them itself.
-void SilenceLibraries() {
-    for (int level = 0; level < LAST_LOG_LEVEL; ++level) {
-        fluid_set_log_function(level, IgnoreFluidLog, nullptr);
-    }
-    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD)) {
-        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
-            set(IgnoreAlsaError);
-        dlclose(alsa);
-    }
-    if (void* jack = dlopen("libjack.so.0", RTLD_NOW | RTLD_NOLOAD)) {
-        using Setter = void (*)(void (*)(const char*));
-        for (const char* name : {"jack_set_error_function", "jack_set_info_function"}) {
-            if (auto set = reinterpret_cast<Setter>(dlsym(jack, name))) set(IgnoreJackText);
-        }
-        dlclose(jack);
-    }
+template <typename T>
+T Symbol(void* library, const char* name) {
+    return library != nullptr ? reinterpret_cast<T>(dlsym(library, name)) : nullptr;
 }
+
+// While it lives, the libraries beneath FluidSynth keep quiet and start no server: a soundfont
+// FluidSynth's own loader rejects goes on to libinstpatch, which complains through GLib; a driver
+// that cannot open leaves ALSA's and JACK's own error texts on standard error, and JACK's client
+// would start a JACK server of its own. Their handlers are reached through the libraries
+// FluidSynth has loaded (this module links none of them), and are put back afterwards, as
+// other parts of the program may use the same libraries.
+class QuietLibraries {
+public:
+    QuietLibraries() {
+        for (int level = 0; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, IgnoreFluidLog, nullptr);
+        alsa_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+        alsaSet_ = Symbol<AlsaSet>(alsa_, "snd_lib_error_set_handler");
+        auto current = Symbol<AlsaHandler*>(alsa_, "snd_lib_error");
+        if (alsaSet_ != nullptr && current != nullptr) {
+            alsaSaved_ = *current;
+            alsaSet_(IgnoreAlsaError);
+        }
+        jack_ = dlopen("libjack.so.0", RTLD_NOW | RTLD_NOLOAD);
+        jackError_ = Symbol<TextHandler*>(jack_, "jack_error_callback");
+        jackInfo_ = Symbol<TextHandler*>(jack_, "jack_info_callback");
+        if (jackError_ != nullptr) std::swap(*jackError_, jackErrorSaved_);
+        if (jackInfo_ != nullptr) std::swap(*jackInfo_, jackInfoSaved_);
+        setJackNoStart_ = std::getenv("JACK_NO_START_SERVER") == nullptr;
+        if (setJackNoStart_) setenv("JACK_NO_START_SERVER", "1", 1);
+        glib_ = dlopen("libglib-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        glibRemove_ = Symbol<GlibRemove>(glib_, "g_log_remove_handler");
+        auto glibSet = Symbol<GlibSet>(glib_, "g_log_set_handler");
+        if (glibSet != nullptr && glibRemove_ != nullptr)
+            glibHandler_ = glibSet(nullptr, GlibAllLevels, IgnoreGlib, nullptr);
+    }
+
+    ~QuietLibraries() {
+        if (glibHandler_ != 0) glibRemove_(nullptr, glibHandler_);
+        if (setJackNoStart_) unsetenv("JACK_NO_START_SERVER");
+        if (jackError_ != nullptr) *jackError_ = jackErrorSaved_;
+        if (jackInfo_ != nullptr) *jackInfo_ = jackInfoSaved_;
+        if (alsaSaved_ != nullptr) alsaSet_(alsaSaved_);
+        for (void* library : {alsa_, jack_, glib_}) {
+            if (library != nullptr) dlclose(library);
+        }
+    }
+    QuietLibraries(const QuietLibraries&) = delete;
+    QuietLibraries& operator=(const QuietLibraries&) = delete;
+
+private:
+    using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using AlsaSet = int (*)(AlsaHandler);
+    using TextHandler = void (*)(const char*);
+    using GlibSet = unsigned (*)(const char*, int, void (*)(const char*, int, const char*, void*),
+                                 void*);
+    using GlibRemove = void (*)(const char*, unsigned);
+    static constexpr int GlibAllLevels = 0xFF;  // every level, with the fatal and recursion flags
+
+    void* alsa_ = nullptr;
+    AlsaSet alsaSet_ = nullptr;
+    AlsaHandler alsaSaved_ = nullptr;
+    void* jack_ = nullptr;
+    TextHandler* jackError_ = nullptr;
+    TextHandler* jackInfo_ = nullptr;
+    TextHandler jackErrorSaved_ = IgnoreText;
+    TextHandler jackInfoSaved_ = IgnoreText;
+    bool setJackNoStart_ = false;
+    void* glib_ = nullptr;
+    GlibRemove glibRemove_ = nullptr;
+    unsigned glibHandler_ = 0;
+};
 
 // A SoundFont 2 file is a RIFF file of form "sfbk". Checked here rather than by FluidSynth's own
 // probe, which hands any other file to libinstpatch, and that prints to standard error.
@@ -54,37 +107,6 @@ bool HasSoundfontHeader(const std::string& path) {
 
 // The first of the paths that holds a soundfont; a file that is none is passed over (and named
 // in `unreadable` when nothing better follows).
-// While it lives, GLib's messages without a domain go nowhere: FluidSynth passes a soundfont its
-// own loader rejects on to libinstpatch, which reports through GLib on standard error. Reached
-// through the GLib that FluidSynth loaded; scoped to the load so nothing else is affected.
-class QuietGlib {
-public:
-    QuietGlib() {
-        glib_ = dlopen("libglib-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
-        if (glib_ == nullptr) return;
-        using Set =
-            unsigned (*)(const char*, int, void (*)(const char*, int, const char*, void*), void*);
-        remove_ = reinterpret_cast<Remove>(dlsym(glib_, "g_log_remove_handler"));
-        auto set = reinterpret_cast<Set>(dlsym(glib_, "g_log_set_handler"));
-        if (set != nullptr && remove_ != nullptr)
-            handler_ = set(nullptr, AllLevels, Ignore, nullptr);
-    }
-    ~QuietGlib() {
-        if (handler_ != 0) remove_(nullptr, handler_);
-        if (glib_ != nullptr) dlclose(glib_);
-    }
-    QuietGlib(const QuietGlib&) = delete;
-    QuietGlib& operator=(const QuietGlib&) = delete;
-
-private:
-    using Remove = void (*)(const char*, unsigned);
-    static constexpr int AllLevels = 0xFF;  // every level bit, with the fatal and recursion flags
-    static void Ignore(const char*, int, const char*, void*) {}
-    void* glib_ = nullptr;
-    Remove remove_ = nullptr;
-    unsigned handler_ = 0;
-};
-
 std::string FirstSoundfont(const std::vector<std::string>& paths, std::string& unreadable) {
     for (const auto& path : paths) {
         std::error_code error;
@@ -98,7 +120,7 @@ std::string FirstSoundfont(const std::vector<std::string>& paths, std::string& u
 }  // namespace
 
 FluidSynthOutput::FluidSynthOutput(const SoundOptions& options) {
-    SilenceLibraries();
+    QuietLibraries quiet;
     if (!StartSynth(options)) {
         Close();
         return;
@@ -134,11 +156,7 @@ bool FluidSynthOutput::StartSynth(const SoundOptions& options) {
         problem_ = "FluidSynth nicht startbar";
         return false;
     }
-    const int loaded = [&] {
-        QuietGlib quiet;
-        return fluid_synth_sfload(synth_, soundfontPath_.c_str(), 1);
-    }();
-    if (loaded == FLUID_FAILED) {
+    if (fluid_synth_sfload(synth_, soundfontPath_.c_str(), 1) == FLUID_FAILED) {
         problem_ = "Soundfont nicht lesbar: " + soundfontPath_;
         return false;
     }
@@ -154,9 +172,6 @@ bool FluidSynthOutput::StartSynth(const SoundOptions& options) {
 }
 
 bool FluidSynthOutput::StartDriver(const std::vector<std::string>& drivers) {
-    // A chord tool must not start a JACK server of its own when none runs (the user's own
-    // setting wins).
-    setenv("JACK_NO_START_SERVER", "1", 0);
     for (const auto& name : drivers) {
         fluid_settings_setstr(settings_, "audio.driver", name.c_str());
         driver_ = new_fluid_audio_driver(settings_, synth_);
