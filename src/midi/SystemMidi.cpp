@@ -1,12 +1,11 @@
-#include "midi/AlsaMidiPort.h"
-#include "midi/JackMidiPort.h"
 #include "midi/MidiPort.h"
+#include "midi/RtMidiPort.h"
 
 namespace melvora {
 
 std::unique_ptr<MidiPort> OpenSystemMidi(MidiPort::InputHandler onInput, std::string& why) {
-    for (auto make : {MakeAlsaMidiPort, MakeJackMidiPort}) {
-        std::unique_ptr<MidiPort> port = make();
+    for (const MidiSystem system : {MidiSystem::Alsa, MidiSystem::Jack}) {
+        std::unique_ptr<MidiPort> port = MakeRtMidiPort(system);
         if (port->Open(onInput)) return port;
     }
     // For the terminal, hence UTF-8.
