@@ -31,8 +31,7 @@ void CreateMainWindow(Toolkit& toolkit, FontHandle displayFont) {
     toolkit.CreateFrame(QualityFrame, 360, 10, 110, 60, "", FrameSunken);
 
     toolkit.CreateDropDownList(BrandBox, 20, 10, 330, 200);
-    for (const char* item : {"YAMAHA/Technics", "CASIO/Bontempi", "Roland/Kawai/GEM", "Honer"})
-        toolkit.AppendItem(BrandBox, -1, item);
+    for (const char* item : BrandFamilyNames) toolkit.AppendItem(BrandBox, -1, item);
     toolkit.SetState(BrandBox, 0);
     toolkit.SetFont(BrandBox, displayFont);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "chords/ChordResolution.h"
 #include "ui/Controls.h"
 #include "ui/Toolkit.h"
@@ -15,6 +17,10 @@ struct Fonts {
 inline constexpr int ResultBackgroundRed = 243;
 inline constexpr int ResultBackgroundGreen = 240;
 inline constexpr int ResultBackgroundBlue = 142;
+
+// The brand box's items, by BrandFamily.
+inline constexpr std::array<const char*, 4> BrandFamilyNames{"YAMAHA/Technics", "CASIO/Bontempi",
+                                                             "Roland/Kawai/GEM", "Honer"};
 
 // Loads the label font (id 1) and then the display font (id 2).
 Fonts LoadFonts(Toolkit& toolkit);

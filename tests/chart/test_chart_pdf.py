@@ -1,0 +1,365 @@
+"""The program's command line, and the chord chart PDF it writes, read back with poppler-utils.
+
+    MELVORA_PROGRAM=build/dev/src/app/melvora \\
+    CHART_EXPECTATIONS=build/dev/tests/chart/chart_expectations \\
+    /usr/bin/python3 -m pytest tests/chart/test_chart_pdf.py
+
+What every chart must show comes from chart_expectations, which prints the chord resolution's
+own results for each root and option choice. No case needs a display: DISPLAY and
+WAYLAND_DISPLAY are removed and the platform is left at xcb.
+"""
+import html
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+import pytest
+
+PROGRAM = os.path.abspath(os.environ.get("MELVORA_PROGRAM", "build/dev/src/app/melvora"))
+EXPECTATIONS = os.path.abspath(
+    os.environ.get("CHART_EXPECTATIONS", "build/dev/tests/chart/chart_expectations"))
+
+FAMILIES = [  # argument, BrandFamily, name in the list
+    ("yamaha", 0, "YAMAHA/Technics"),
+    ("CASIO", 1, "CASIO/Bontempi"),
+    ("Roland/Kawai/GEM", 2, "Roland/Kawai/GEM"),
+    ("honer", 3, "Honer"),
+]
+
+KEYS = ["c", "cis", "d", "dis", "e", "f", "fis", "g", "gis", "a", "ais", "h",
+        "c'", "cis'", "d'", "dis'", "e'"]
+WHITE_KEYS = [k for k in KEYS if "is" not in k]
+# Each black key stands over the boundary after this white key (by its index among the white).
+BLACK_AFTER_WHITE = {"cis": 0, "dis": 1, "fis": 3, "gis": 4, "ais": 5, "cis'": 7, "dis'": 8}
+WHITE_LIT = (101, 92, 226)  # the window's highlighted white key
+BLACK_LIT = (104, 138, 248)  # and black key
+DPI = 150
+
+
+def quiet_env(**extra):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env.update(extra)
+    return env
+
+
+def run(args, cwd=None, user=None, env=None):
+    command = [PROGRAM] + args
+    if user is not None:
+        command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"] + command
+    return subprocess.run(command, cwd=cwd, env=env or quiet_env(), capture_output=True,
+                          text=True, timeout=60)
+
+
+def tool(*args):
+    return subprocess.run(list(args), check=True, capture_output=True, text=True).stdout
+
+
+def expectations(family):
+    kinds, cells = [], {}
+    for line in tool(EXPECTATIONS, str(family)).splitlines():
+        fields = line.split("\t")
+        if fields[0] == "kind":
+            kinds.append(fields[1])
+        else:
+            row, column = int(fields[1]), int(fields[2])
+            pressed = set(fields[5].split(",")) if fields[5] else set()
+            cells[row, column] = (fields[3], fields[4], pressed)
+    return kinds, cells
+
+
+@pytest.fixture(scope="module", params=FAMILIES, ids=[f[2] for f in FAMILIES])
+def chart(request, tmp_path_factory):
+    argument, family, name = request.param
+    folder = tmp_path_factory.mktemp("chart")
+    pdf = folder / "tabelle.pdf"
+    result = run(["--tabelle", argument, str(pdf)], env=quiet_env(QT_QPA_PLATFORM="xcb"))
+    assert result.returncode == 0, result.stderr
+    assert result.stderr == "" and result.stdout == ""
+    assert sorted(p.name for p in folder.iterdir()) == ["tabelle.pdf"]
+    kinds, cells = expectations(family)
+    return {"pdf": pdf, "name": name, "kinds": kinds, "cells": cells}
+
+
+# ------------------------------------------------------------------------------------------
+# Reading the text back: words with their boxes, grouped into lines and phrases.
+
+def words(pdf):
+    out = tool("pdftotext", "-bbox", str(pdf), "-")
+    pattern = r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>'
+    return [(float(a), float(b), float(c), float(d), html.unescape(t))
+            for a, b, c, d, t in re.findall(pattern, out)]
+
+
+def lines_of_phrases(pdf):
+    """Lines top to bottom; each a list of phrases (text, xMin, yMin, yMax) left to right.
+    Words closer than 1.5 mm belong to one phrase."""
+    lines = []
+    for word in sorted(words(pdf), key=lambda w: (round(w[1]), w[0])):
+        if lines and abs(lines[-1][0][1] - word[1]) < 2:
+            lines[-1].append(word)
+        else:
+            lines.append([word])
+    result = []
+    for line in lines:
+        phrases = []
+        for x0, y0, x1, y1, text in sorted(line):
+            if phrases and x0 - phrases[-1]["x1"] < 1.5 / 25.4 * 72:
+                phrases[-1]["text"] += " " + text
+                phrases[-1]["x1"] = x1
+            else:
+                phrases.append({"text": text, "x0": x0, "x1": x1, "y0": y0, "y1": y1})
+        result.append(phrases)
+    return result
+
+
+def cell_lines(chart):
+    """The header line's index and the symbol and keys lines of the 12 rows."""
+    lines = lines_of_phrases(chart["pdf"])
+    texts = [[p["text"] for p in line] for line in lines]
+    assert chart["kinds"] in texts, texts
+    header = texts.index(chart["kinds"])
+    rows = [(lines[header + 1 + 2 * r], lines[header + 2 + 2 * r]) for r in range(12)]
+    return lines, header, rows
+
+
+def test_chart_is_one_a4_page_with_embedded_fonts(chart):
+    info = tool("pdfinfo", str(chart["pdf"]))
+    assert re.search(r"^Pages:\s+1$", info, re.M), info
+    width, height = map(float, re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info).groups())
+    assert abs(width - 595.28) < 1 and abs(height - 841.89) < 1, info
+    fonts = tool("pdffonts", str(chart["pdf"])).splitlines()[2:]
+    assert fonts, "no fonts listed"
+    for font in fonts:
+        assert font.split()[-5] == "yes", font  # the "emb" column
+        assert font.startswith("Liberation"), font
+
+
+def test_chart_text_gives_every_cell_as_resolved(chart):
+    lines, header, rows = cell_lines(chart)
+    assert " ".join(p["text"] for p in lines[0]) == "Einfinger-Akkorde \u2013 " + chart["name"]
+    assert header == 1
+    for r, (symbols, keys) in enumerate(rows):
+        expected = [chart["cells"][r, c] for c in range(len(chart["kinds"]))]
+        assert [p["text"] for p in symbols] == [e[0] for e in expected], f"row {r}"
+        assert [p["text"] for p in keys] == [e[1] for e in expected], f"row {r}"
+    assert len(lines) == header + 1 + 24, "text beyond the grid"
+
+
+# ------------------------------------------------------------------------------------------
+# The rendered page: each cell's keyboard found between its symbol and its keys.
+
+def render(pdf, folder):
+    base = folder / "page"
+    subprocess.run(["pdftoppm", "-r", str(DPI), "-singlefile", str(pdf), str(base)], check=True)
+    data = (folder / "page.ppm").read_bytes()
+    magic, width, height, maximum, pixels = re.match(rb"(P6)\s+(\d+)\s+(\d+)\s+(\d+)\s(.*)",
+                                                     data, re.S).groups()
+    return int(width), int(height), pixels
+
+
+def pixel(image, x, y):
+    width, _, pixels = image
+    at = 3 * (y * width + x)
+    return tuple(pixels[at:at + 3])
+
+
+def patch(image, x, y):
+    """The median colour of the 3 x 3 pixels around (x, y), channel by channel."""
+    values = [pixel(image, x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)]
+    return tuple(sorted(v[i] for v in values)[4] for i in range(3))
+
+
+def keyboard_box(image, x0, y0, x1, y1):
+    """Bounds of the ink (any channel below 150) inside the given pixel rectangle."""
+    xs, ys = [], []
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            if min(pixel(image, x, y)) < 150:
+                xs.append(x)
+                ys.append(y)
+    assert xs, f"no keyboard drawn in {x0, y0, x1, y1}"
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def near(colour, wanted, tolerance=24):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, wanted))
+
+
+def test_chart_picture_shows_the_pressed_keys_in_blue(chart, tmp_path):
+    image = render(chart["pdf"], tmp_path)
+    scale = DPI / 72
+    _, _, rows = cell_lines(chart)
+    failures = []
+    for r, (symbols, keys) in enumerate(rows):
+        for c, symbol in enumerate(symbols):
+            right = symbols[c + 1]["x0"] if c + 1 < len(symbols) else 595.28
+            box = keyboard_box(image, int((symbol["x0"] - 2) * scale), int(symbol["y1"] * scale) + 2,
+                               int((right - 2) * scale), int(keys[c]["y0"] * scale) - 2)
+            left, top, last_x, last_y = box
+            width, height = last_x - left, last_y - top
+            assert width > 20 * scale and height > 8 * scale, (r, c, box)
+            pressed = chart["cells"][r, c][2]
+            for name in KEYS:
+                if name in BLACK_AFTER_WHITE:
+                    x = left + width * (BLACK_AFTER_WHITE[name] + 1) / 10
+                    y = top + height * 0.3
+                    lit, plain = BLACK_LIT, None
+                else:
+                    x = left + width * (WHITE_KEYS.index(name) + 0.5) / 10
+                    y = top + height * 0.85
+                    lit, plain = WHITE_LIT, (255, 255, 255)
+                colour = patch(image, round(x), round(y))
+                if name in pressed:
+                    ok = near(colour, lit)
+                elif plain:
+                    ok = near(colour, plain, 12)
+                else:
+                    ok = max(colour) < 60
+                if not ok:
+                    failures.append(f"row {r} column {c} key {name}: {colour}, pressed "
+                                    f"{name in pressed}")
+    assert not failures, "\n".join(failures[:20])
+
+
+# ------------------------------------------------------------------------------------------
+# Refusals: one German line, exit code 2, no file.
+
+def only_line(result):
+    assert result.returncode == 2, (result.returncode, result.stderr)
+    assert result.stdout == ""
+    lines = result.stderr.splitlines()
+    assert len(lines) == 1, result.stderr
+    return lines[0]
+
+
+def test_unknown_family_names_it_and_writes_nothing(tmp_path):
+    line = only_line(run(["--tabelle", "bontempi", str(tmp_path / "x.pdf")]))
+    assert line == ("melvora: unbekannte Familie \u201ebontempi\u201c "
+                    "(bekannt: yamaha, casio, roland, honer)")
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_folder_that_cannot_be_written_keeps_what_is_there():
+    # Root writes anywhere: as root the program runs as nobody, in a folder nobody can reach.
+    user = 65534 if os.geteuid() == 0 else None
+    base = pathlib.Path(tempfile.mkdtemp(prefix="melvora-chart-"))
+    base.chmod(0o755)
+    folder = base / "fest"
+    folder.mkdir()
+    old = folder / "tabelle.pdf"
+    old.write_bytes(b"old chart")
+    folder.chmod(0o555)
+    try:
+        line = only_line(run(["--tabelle", "casio", str(old)], user=user))
+        assert [p.name for p in folder.iterdir()] == ["tabelle.pdf"]
+        assert old.read_bytes() == b"old chart"
+    finally:
+        folder.chmod(0o755)
+        shutil.rmtree(base)
+    assert line == (f"melvora: \u201e{old}\u201c kann nicht geschrieben werden: keine "
+                    f"Schreibrechte im Ordner \u201e{folder}\u201c")
+
+
+def test_missing_folder_is_named(tmp_path):
+    target = tmp_path / "fehlt" / "x.pdf"
+    line = only_line(run(["--tabelle", "honer", str(target)]))
+    assert line == f"melvora: den Ordner \u201e{target.parent}\u201c gibt es nicht"
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_path_that_is_a_folder_is_refused(tmp_path):
+    folder = tmp_path / "noten"
+    folder.mkdir()
+    line = only_line(run(["--tabelle", "roland", str(folder)]))
+    assert line == f"melvora: \u201e{folder}\u201c ist ein Ordner, keine Datei"
+    assert list(folder.iterdir()) == [] and [p.name for p in tmp_path.iterdir()] == ["noten"]
+
+
+@pytest.mark.parametrize("args, first", [
+    (["--tabelle", "casio"], "melvora: --tabelle braucht FAMILIE und DATEI"),
+    (["--tabelle"], "melvora: --tabelle braucht FAMILIE und DATEI"),
+    (["--farbe", "rot"], "melvora: unbekannte Option \u201e--farbe\u201c"),
+    (["-q"], "melvora: unbekannte Option \u201e-q\u201c"),
+    (["lied.pdf"], "melvora: unerwartetes Argument \u201elied.pdf\u201c"),
+], ids=["missing-file", "missing-both", "unknown-long", "unknown-short", "stray-argument"])
+def test_misuse_gives_one_line_and_the_usage(tmp_path, args, first):
+    result = run(args, cwd=tmp_path)
+    assert result.returncode == 2 and result.stdout == ""
+    lines = result.stderr.splitlines()
+    assert lines[0] == first
+    assert lines[1].startswith("Aufruf: melvora") and len(lines) == 4, result.stderr
+    assert list(tmp_path.iterdir()) == []
+
+
+# ------------------------------------------------------------------------------------------
+# Help and version without a display.
+
+@pytest.mark.parametrize("option", ["--help", "-h"])
+def test_help_without_display(option):
+    result = run([option], env=quiet_env(QT_QPA_PLATFORM="xcb"))
+    assert result.returncode == 0 and result.stderr == ""
+    text = result.stdout
+    assert text.startswith("Aufruf: melvora [QT-OPTION \u2026]\n")
+    for part in ("--tabelle FAMILIE DATEI", "-h, --help", "-v, --version",
+                 "yamaha, casio, roland oder honer", '"Roland/Kawai/GEM"', "R\u00fcckgabewert"):
+        assert part in text, part
+    assert max(len(line) for line in text.splitlines()) <= 80
+
+
+@pytest.mark.parametrize("option", ["--version", "-v"])
+def test_version_without_display(option):
+    result = run([option], env=quiet_env(QT_QPA_PLATFORM="xcb"))
+    assert result.returncode == 0 and result.stderr == ""
+    assert result.stdout.splitlines()[0] == "melvora 1.0.0"
+
+
+# ------------------------------------------------------------------------------------------
+# Qt's own options reach Qt.
+
+def test_platform_option_reaches_qt(tmp_path):
+    """-platform offscreen opens the window without a display and keeps running."""
+    env = quiet_env()
+    process = subprocess.Popen([PROGRAM, "-platform", "offscreen"], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        time.sleep(1.5)
+        assert process.poll() is None, process.communicate()
+    finally:
+        process.terminate()
+        _, err = process.communicate(timeout=10)
+    assert b"keine grafische Anzeige" not in err
+
+
+@pytest.mark.skipif(shutil.which("Xvfb") is None or shutil.which("xdotool") is None,
+                    reason="needs Xvfb and xdotool")
+def test_display_option_reaches_qt(tmp_path):
+    """With DISPLAY unset, -display names the server the window opens on."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "800x600x24",
+                               "-nolisten", "tcp"], pass_fds=(write,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = os.read(read, 32).decode().strip()
+    os.close(read)
+    display = f":{number}"
+    program = subprocess.Popen([PROGRAM, "-display", display], env=quiet_env(),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        found = ""
+        deadline = time.monotonic() + 10
+        while not found and time.monotonic() < deadline and program.poll() is None:
+            found = subprocess.run(["xdotool", "search", "--name", "Melvora"],
+                                   env=dict(os.environ, DISPLAY=display),
+                                   capture_output=True, text=True).stdout.strip()
+            time.sleep(0.1)
+        assert found, program.poll()
+    finally:
+        program.terminate()
+        program.communicate(timeout=10)
+        server.terminate()
+        server.wait(timeout=10)
