@@ -14,10 +14,15 @@ import pathlib
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
 import pytest
+from Xlib import X
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
+from support.xserver import XServer, poll, stop  # noqa: E402
 
 PROGRAM = os.path.abspath(os.environ.get("MELVORA_PROGRAM", "build/dev/src/app/melvora"))
 EXPECTATIONS = os.path.abspath(
@@ -335,31 +340,22 @@ def test_platform_option_reaches_qt(tmp_path):
     assert b"keine grafische Anzeige" not in err
 
 
-@pytest.mark.skipif(shutil.which("Xvfb") is None or shutil.which("xdotool") is None,
-                    reason="needs Xvfb and xdotool")
-def test_display_option_reaches_qt(tmp_path):
+def test_display_option_reaches_qt():
     """With DISPLAY unset, -display names the server the window opens on."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "800x600x24",
-                               "-nolisten", "tcp"], pass_fds=(write,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = os.read(read, 32).decode().strip()
-    os.close(read)
-    display = f":{number}"
-    program = subprocess.Popen([PROGRAM, "-display", display], env=quiet_env(),
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    try:
-        found = ""
-        deadline = time.monotonic() + 10
-        while not found and time.monotonic() < deadline and program.poll() is None:
-            found = subprocess.run(["xdotool", "search", "--name", "Melvora"],
-                                   env=dict(os.environ, DISPLAY=display),
-                                   capture_output=True, text=True).stdout.strip()
-            time.sleep(0.1)
-        assert found, program.poll()
-    finally:
-        program.terminate()
-        program.communicate(timeout=10)
-        server.terminate()
-        server.wait(timeout=10)
+    with XServer() as server:
+        env = server.env(quiet_env())
+        del env["DISPLAY"]
+        program = subprocess.Popen([PROGRAM, "-display", server.name], env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            def window_mapped():
+                for child in server.root.query_tree().children:
+                    if child.get_wm_name() == " Melvora":
+                        return child.get_attributes().map_state == X.IsViewable
+                return False
+            mapped = poll(window_mapped, 20)
+            assert mapped, program.poll()
+        finally:
+            stop(program)
+            _, err = program.communicate(timeout=10)
+        assert b"keine grafische Anzeige" not in err
