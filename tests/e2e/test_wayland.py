@@ -5,13 +5,15 @@ not reach a Wayland client. The compositor places the window, so its inner area 
 screenshot by its pictures."""
 import os
 import subprocess
+import tempfile
 
 import pytest
 
 from screen import SETTLE_TIMEOUT
 from support import png
 from support.wayland import AtspiHand, Weston, find_area, wait_for
-from support.xserver import stop
+from support.xserver import START_TIMEOUT, stop
+from test_window import NO_DISPLAY_MESSAGE
 
 REFERENCE = os.path.join(os.path.dirname(__file__), "..", "..", "docs", "screenshot-start.png")
 
@@ -93,3 +95,23 @@ def test_start_up_screen(native, keep):
     complain of on the way (a missing Wayland plugin or protocol would be said on stderr)."""
     window_place(native, png.read(REFERENCE), keep)
     assert native.stderr_text() == ""
+
+
+@pytest.mark.parametrize("platform", [
+    pytest.param(None, id="qt-chooses"),
+    pytest.param("wayland", id="wayland-forced"),
+])
+def test_unreachable_compositor(program_path, platform):
+    """A Wayland name with no compositor behind it and no X display: the no-display line and
+    its exit code, as when no display is named at all."""
+    with tempfile.TemporaryDirectory(prefix="melvora-wl-") as runtime:
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="melvora-no-compositor")
+        if platform:
+            env["QT_QPA_PLATFORM"] = platform
+        result = subprocess.run([program_path], env=env, cwd=runtime, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=START_TIMEOUT)
+    assert result.returncode == 1
+    assert result.stderr.decode("utf-8", "replace").splitlines() == [NO_DISPLAY_MESSAGE]
+    assert result.stdout == b""
