@@ -126,6 +126,11 @@ def check_control(deb):
         raise Failed(f"the package does not hold {absent}")
 
 
+def is_elf(path):
+    with open(path, "rb") as f:
+        return f.read(4) == b"\x7fELF"
+
+
 def check_installed():
     listed = set(must(["dpkg", "-L", PACKAGE]).splitlines())
     for path, what in INSTALLED_FILES.items():
@@ -133,6 +138,14 @@ def check_installed():
             raise Failed(f"{what} is not installed at {path}")
     if not os.access("/usr/bin/melvora", os.X_OK):
         raise Failed("/usr/bin/melvora is not executable")
+    # Every program and library of the package finds all it links once the package's
+    # dependencies are in: what dpkg-shlibdeps found is enough (private modules included).
+    for path in sorted(listed):
+        if os.path.isfile(path) and not os.path.islink(path) and is_elf(path):
+            unresolved = [line.strip() for line in must(["ldd", path]).splitlines()
+                          if "not found" in line]
+            if unresolved:
+                raise Failed(f"{path} links libraries that are not installed: {unresolved}")
     man = run(["man", "-w", PACKAGE])
     if man.returncode != 0 or man.stdout.strip() != "/usr/share/man/man1/melvora.1.gz":
         raise Failed(f"man does not find the man page: {man.stdout.strip()!r}")
