@@ -10,11 +10,9 @@
 #include <QTest>
 #include <QWidget>
 
-#include "app/InputRules.h"
 #include "app/Shell.h"
 #include "keyboard/Keyboard.h"
 #include "ui/Controls.h"
-#include "ui/MainWindow.h"
 
 namespace melvora::bench {
 
@@ -24,9 +22,14 @@ bool EventCounter::eventFilter(QObject* watched, QEvent* event) {
             ++paints[watched];
             ++paintsTotal;
             break;
-        case QEvent::ChildAdded: ++childrenAdded; break;
-        case QEvent::ChildRemoved: ++childrenRemoved; break;
-        default: break;
+        case QEvent::ChildAdded:
+            ++childrenAdded;
+            break;
+        case QEvent::ChildRemoved:
+            ++childrenRemoved;
+            break;
+        default:
+            break;
     }
     return false;
 }
@@ -89,11 +92,8 @@ void CycleDriver::GiveInput() {
 int CycleDriver::HandleQueued() {
     int handled = 0;
     while (toolkit.PendingEventCount() > 0) {
-        app.lastEventKind = toolkit.WaitForEvent();
-        if (app.lastEventKind != ControlEvent) continue;
-        HandleControlEvent(app, toolkit.EventControl());
-        RefreshKeyboard(toolkit, app.pictureChoices, app.resolved, app.fonts.label);
-        WriteResultTexts(toolkit, app.resolved, app.fonts.display, app.ResultBackground());
+        if (toolkit.WaitForEvent() != ControlEvent) continue;
+        RunControlCycle(app, toolkit.EventControl());
         ++handled;
     }
     // As the loop's next WaitForEvent does before Qt runs.

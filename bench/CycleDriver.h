@@ -39,8 +39,8 @@ public:
 
     // One user input delivered to its widget; the ControlEvents it raises stay queued.
     void GiveInput();
-    // Takes every queued event and handles each ControlEvent as the program's loop does
-    // (HandleControlEvent, RefreshKeyboard, WriteResultTexts), then lets Qt repaint what changed.
+    // Takes every queued event and runs the program's control cycle for each ControlEvent, then
+    // lets Qt repaint what changed.
     // Returns the number of ControlEvents handled.
     int HandleQueued();
     // Lets Qt deliver what is posted (input side effects, repaints).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "chords/ChordResolution.h"
 #include "chords/ChordTable.h"
 #include "keyboard/Keyboard.h"
@@ -7,6 +9,8 @@
 #include "ui/Toolkit.h"
 
 namespace melvora {
+
+class Feature;
 
 // Everything the program holds for its whole run. The brand family and the three ticks are not
 // copied here: they live in their controls and are read back whenever they are needed.
@@ -22,7 +26,10 @@ struct App {
     ChordTable chordTable;
     ResolvedChord resolved;
     PictureChoices pictureChoices{};
-    int lastEventKind = 0;
+    // The optional subsystems, in registration order (not owned), and the panel font they
+    // share; both stay empty when no feature is registered.
+    std::vector<Feature*> features;
+    FontHandle panelFont = 0;
 
     int ResultBackground() const {
         return Rgb(resultBackgroundRed, resultBackgroundGreen, resultBackgroundBlue);

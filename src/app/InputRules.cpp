@@ -47,7 +47,7 @@ void ResolveSelection(App& app) {
     app.rootIndex = selection.rootIndex;
 }
 
-void HandleControlEvent(App& app, int gadgetId) {
+bool ApplyInputRule(App& app, int gadgetId) {
     if (int root = RootOfKeyPart(gadgetId); root != 0) {
         app.rootIndex = root;
     } else if (gadgetId == MinorBox) {
@@ -60,9 +60,15 @@ void HandleControlEvent(App& app, int gadgetId) {
     } else if (gadgetId == MajorSeventhBox) {
         OnMajorSeventhBox(app);
     } else {
-        return;
+        return false;
     }
+    return true;
+}
+
+bool HandleControlEvent(App& app, int gadgetId) {
+    if (!ApplyInputRule(app, gadgetId)) return false;
     ResolveSelection(app);
+    return true;
 }
 
 }  // namespace melvora

@@ -1,15 +1,39 @@
 #include "app/Shell.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/InputRules.h"
 #include "keyboard/KeyPictures.h"
+#include "ui/PanelLayout.h"
 
 namespace melvora {
+namespace {
 
-bool StartUp(App& app) {
+void OfferToFeatures(App& app, int kind, int control) {
+    const FeatureEvent event{kind, control, app.toolkit.EventPayload()};
+    for (Feature* feature : app.features)
+        if (feature->TakeEvent(app, event)) return;
+}
+
+// The screen after a resolution: keyboard and result texts. The refresh empties the record's
+// slots, so the features hear a copy taken before it.
+void ShowResolvedChord(App& app, bool resolved, ChordOrigin origin) {
     Toolkit& tk = app.toolkit;
-    if (!tk.InitToolkit()) return false;
+    const bool tell = resolved && !app.features.empty();
+    const ResolvedChord heard = tell ? app.resolved : ResolvedChord{};
+    RefreshKeyboard(tk, app.pictureChoices, app.resolved, app.fonts.label);
+    WriteResultTexts(tk, app.resolved, app.fonts.display, app.ResultBackground());
+    if (!tell) return;
+    for (Feature* feature : app.features) feature->ChordResolved(app, heard, origin);
+}
+
+}  // namespace
+
+ToolkitStart StartUp(App& app) {
+    Toolkit& tk = app.toolkit;
+    ToolkitStart start = tk.InitToolkit();
+    if (!start) return start;
     LoadKeyPictures(tk);
     app.rootIndex = 1;
     app.resultBackgroundRed = ResultBackgroundRed;
@@ -21,34 +45,90 @@ bool StartUp(App& app) {
     CreateNoteLabels(tk, app.fonts.label);
     ResetKeyPictures(app.pictureChoices);
     CreateKeyParts(tk, app.pictureChoices);
-    return true;
+    return start;
+}
+
+void StartFeatures(App& app, std::span<Feature* const> features) {
+    if (features.empty()) return;
+    app.panelFont =
+        app.toolkit.LoadFontFace(PanelFontId, std::string(PanelFontFace), PanelFontPoints);
+    for (Feature* feature : features) {
+        app.features.push_back(feature);
+        feature->Start(app);
+    }
+}
+
+void RunControlCycle(App& app, int gadgetId) {
+    const bool resolved = HandleControlEvent(app, gadgetId);
+    ShowResolvedChord(app, resolved, ChordOrigin::Screen);
+}
+
+void SelectChord(App& app, const ChordRequest& request) {
+    if (request.rootIndex < 1 || request.rootIndex > 17) return;
+    Toolkit& tk = app.toolkit;
+    const std::pair<int, bool> boxes[] = {
+        {MinorBox, request.minor},
+        {SeventhBox, request.seventh},
+        {MajorSeventhBox, request.majorSeventh},
+    };
+    for (const auto& [box, wanted] : boxes) {
+        if ((tk.GetState(box) == 1) == wanted) continue;
+        // "maj7" is shown for Roland only, and a hidden box takes no click.
+        if (box == MajorSeventhBox && tk.GetState(BrandBox) != Roland) continue;
+        tk.SetState(box, wanted ? 1 : 0);  // the flip a click makes before its event
+        ApplyInputRule(app, box);
+    }
+    app.rootIndex = request.rootIndex;
+    ResolveSelection(app);
+    ShowResolvedChord(app, true, ChordOrigin::Midi);
 }
 
 void RunEventLoop(App& app) {
     Toolkit& tk = app.toolkit;
+    int lastEventKind = 0;
     do {
-        app.lastEventKind = tk.WaitForEvent();
-        if (app.lastEventKind == ControlEvent) {
-            HandleControlEvent(app, tk.EventControl());
-            RefreshKeyboard(tk, app.pictureChoices, app.resolved, app.fonts.label);
-            WriteResultTexts(tk, app.resolved, app.fonts.display, app.ResultBackground());
+        lastEventKind = tk.WaitForEvent();
+        if (lastEventKind == ControlEvent) {
+            const int control = tk.EventControl();
+            if (IsPanelControl(control))
+                OfferToFeatures(app, lastEventKind, control);
+            else
+                RunControlCycle(app, control);
+        } else if (lastEventKind == TimerEvent || lastEventKind == MidiInputEvent) {
+            OfferToFeatures(app, lastEventKind, tk.EventControl());
         }
-    } while (app.lastEventKind != CloseRequest);
+    } while (lastEventKind != CloseRequest);
 }
 
 int ShutDown(App& app) {
+    for (Feature* feature : app.features) feature->ShutDown(app);
+    app.features.clear();
     app.toolkit.ReleaseAll();
     app.resolved = ResolvedChord{};
     app.chordTable = ChordTable{};
     return 0;
 }
 
-int RunProgram(Toolkit& toolkit) {
+std::string StartFailureMessage(const ToolkitStart& start) {
+    switch (start.outcome) {
+        case ToolkitStart::Outcome::NoDisplayNamed:
+            return "melvora: keine grafische Anzeige angegeben (weder DISPLAY noch "
+                   "WAYLAND_DISPLAY gesetzt)";
+        case ToolkitStart::Outcome::DisplayUnreachable:
+            return "melvora: grafische Anzeige \u00bb" + start.display + "\u00ab nicht erreichbar";
+        case ToolkitStart::Outcome::Started:
+            break;
+    }
+    return {};
+}
+
+int RunProgram(Toolkit& toolkit, std::span<Feature* const> features) {
     App app(toolkit);
-    if (!StartUp(app)) {
-        std::fprintf(stderr, "%s\n", NoDisplayMessage);
+    if (const ToolkitStart start = StartUp(app); !start) {
+        std::fprintf(stderr, "%s\n", StartFailureMessage(start).c_str());
         return 1;
     }
+    StartFeatures(app, features);
     RunEventLoop(app);
     return ShutDown(app);
 }

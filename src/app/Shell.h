@@ -1,21 +1,51 @@
 #pragma once
 
+#include <span>
+#include <string>
+
 #include "app/App.h"
+#include "app/Feature.h"
 
 namespace melvora {
 
 // Brings up the toolkit, pictures, fonts, chord table, window and keyboard; resolves nothing.
-// Returns false when the window cannot be opened.
-bool StartUp(App& app);
+// When the window cannot be opened, returns why and does nothing else.
+ToolkitStart StartUp(App& app);
 
-// Waits for events one at a time and handles each control event to the end; returns after a
-// close request.
+// Registers the features after start-up: loads the panel font (only when there is a feature)
+// and starts each, in order.
+void StartFeatures(App& app, std::span<Feature* const> features);
+
+// One control event handled to the end: the control's input rule with the resolution, the
+// keyboard refresh, the result texts; then the features hear the chord, if one was resolved.
+void RunControlCycle(App& app, int gadgetId);
+
+// A chord chosen from outside the window, as if the user had ticked the boxes to these values
+// (each change through its input rule, in the order Moll, 7th., maj7; "maj7" only where it is
+// shown) and clicked the key of `rootIndex` (1..17; any other root selects nothing). Then the
+// ordinary refresh runs, and the features hear the chord with origin Midi.
+struct ChordRequest {
+    int rootIndex = 1;
+    bool minor = false;
+    bool seventh = false;
+    bool majorSeventh = false;
+};
+void SelectChord(App& app, const ChordRequest& request);
+
+// Waits for events one at a time and handles each to the end: control events of the window run
+// the control cycle, those of the panel, timers and MIDI input go to the features; returns after
+// a close request.
 void RunEventLoop(App& app);
 
-// Releases pictures, window, controls and fonts; returns the process's exit code, 0.
+// Shuts the features down, then releases pictures, window, controls and fonts; returns the
+// process's exit code, 0.
 int ShutDown(App& app);
 
-// The whole life of the program on `toolkit`; returns the exit code (1 when no window can open).
-int RunProgram(Toolkit& toolkit);
+// The one line for standard error when the window cannot be opened, without a line break.
+std::string StartFailureMessage(const ToolkitStart& start);
+
+// The whole life of the program on `toolkit` with `features`; returns the exit code (1 when no
+// window can open).
+int RunProgram(Toolkit& toolkit, std::span<Feature* const> features = {});
 
 }  // namespace melvora

@@ -9,10 +9,19 @@ namespace melvora {
 // Event kinds that WaitForEvent yields; any other value is an event the callers pass over.
 inline constexpr int ControlEvent = 13100;
 inline constexpr int CloseRequest = 16;
+// A timer started with StartTimer ran out; EventControl() is the timer's id.
+inline constexpr int TimerEvent = 13200;
+// Bytes from a MIDI input, posted with PostEvent; EventPayload() holds them.
+inline constexpr int MidiInputEvent = 13300;
 
-// The one line printed on standard error when the window cannot be opened (exit code 1).
-inline constexpr const char* NoDisplayMessage =
-    "melvora: keine grafische Anzeige erreichbar (ist DISPLAY gesetzt?)";
+// What InitToolkit found. display names the display that could not be reached.
+struct ToolkitStart {
+    enum class Outcome { Started, NoDisplayNamed, DisplayUnreachable };
+    Outcome outcome = Outcome::Started;
+    std::string display;
+
+    explicit operator bool() const { return outcome == Outcome::Started; }
+};
 
 // Handles are opaque to callers; 0 means "none" (a font or picture that could not be made).
 using FontHandle = std::intptr_t;
@@ -29,7 +38,9 @@ inline constexpr int ColorText = 1;
 inline constexpr int ColorBackground = 2;
 
 // A colour as one integer: red + 256 * green + 65536 * blue.
-constexpr int Rgb(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+constexpr int Rgb(int red, int green, int blue) {
+    return red + 256 * green + 65536 * blue;
+}
 
 // The window toolkit, addressed by integer ids: the window is 0, controls have their own ids,
 // pictures and fonts theirs. Texts are 8-bit Latin-1; a lone '\r' in a text field starts a line.
@@ -39,8 +50,8 @@ class Toolkit {
 public:
     virtual ~Toolkit() = default;
 
-    // Once, before any other call. Returns false when no display can be reached.
-    virtual bool InitToolkit() = 0;
+    // Once, before any other call; says why no window can be opened when that is so.
+    virtual ToolkitStart InitToolkit() = 0;
     // Shown at once; x, y is the outer top-left on screen; w, h the inner size.
     virtual void OpenMainWindow(int id, int x, int y, int w, int h, const std::string& title,
                                 int style) = 0;
@@ -52,6 +63,8 @@ public:
     virtual PictureRef PictureHandle(int pictureId) = 0;
 
     virtual void CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) = 0;
+    // A push button; its text is UTF-8 (not Latin-1 as elsewhere). A click raises a ControlEvent.
+    virtual void CreateButton(int id, int x, int y, int w, int h, const std::u8string& text) = 0;
     virtual void CreateFrame(int id, int x, int y, int w, int h, const std::string& text,
                              int flags) = 0;
     virtual void CreateTextField(int id, int x, int y, int w, int h, const std::string& text,
@@ -69,6 +82,8 @@ public:
     virtual void SetText(int id, const std::string& text) = 0;
     virtual void SetFont(int id, FontHandle font) = 0;
     virtual void SetHidden(int id, int hidden) = 0;
+    // A disabled control takes no input and looks so; controls start enabled.
+    virtual void SetEnabled(int id, bool enabled) = 0;
     // which: ColorText or ColorBackground.
     virtual void SetColor(int id, int which, int colour) = 0;
     // The name assistive technology speaks for a control that shows no text of its own.
@@ -76,9 +91,22 @@ public:
 
     // Blocks until the next event and returns its kind.
     virtual int WaitForEvent() = 0;
-    // The id of the control behind the last ControlEvent.
+    // The id of the control behind the last ControlEvent, or the control (timer id) the last
+    // posted or timer event carried.
     virtual int EventControl() = 0;
-    // Frees pictures, then the window with its controls, then fonts.
+    // The bytes of the event last yielded; empty for events that carry none.
+    virtual std::span<const unsigned char> EventPayload() = 0;
+
+    // The one call that may come from any thread: queues an event of `kind` for WaitForEvent
+    // behind those already waiting, with `control` and a copy of `payload`. Must not be called
+    // once ReleaseAll has begun.
+    virtual void PostEvent(int kind, int control, std::span<const unsigned char> payload) = 0;
+    // Single-shot: after `milliseconds` WaitForEvent yields a TimerEvent with EventControl() ==
+    // timerId. Starting a running timer again replaces it; stopping one that is not running
+    // does nothing.
+    virtual void StartTimer(int timerId, int milliseconds) = 0;
+    virtual void StopTimer(int timerId) = 0;
+    // Frees pictures, then the window with its controls, then fonts; stops every timer.
     virtual void ReleaseAll() = 0;
 };
 

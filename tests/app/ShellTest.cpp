@@ -11,7 +11,9 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-long Count(const Log& log, const std::string& call) { return std::count(log.begin(), log.end(), call); }
+long Count(const Log& log, const std::string& call) {
+    return std::count(log.begin(), log.end(), call);
+}
 
 std::size_t First(const Log& log, const std::string& call) {
     return static_cast<std::size_t>(std::find(log.begin(), log.end(), call) - log.begin());
@@ -77,16 +79,36 @@ TEST(EventLoop, CloseRightAfterStartUpEndsWithCodeZero) {
     EXPECT_EQ(fake.Log().back(), "ReleaseAll 0");
 }
 
-TEST(EventLoop, NoDisplayPrintsOneLineAndExitsWithOne) {
-    FakeToolkit fake;
-    fake.initFails = true;
-    ::testing::internal::CaptureStderr();
-    const int code = RunProgram(fake);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(err, std::string(NoDisplayMessage) + "\n");
-    EXPECT_FALSE(fake.windowOpen);
-    EXPECT_EQ(fake.Log(), (Log{"InitToolkit 0"}));
+TEST(EventLoop, NoDisplayPrintsOneLineNamingTheCaseAndExitsWithOne) {
+    using Outcome = ToolkitStart::Outcome;
+    const struct {
+        const char* name;
+        ToolkitStart start;
+        const char* line;  // UTF-8
+    } cases[] = {
+        {"none named",
+         {Outcome::NoDisplayNamed, ""},
+         "melvora: keine grafische Anzeige angegeben (weder DISPLAY noch WAYLAND_DISPLAY "
+         "gesetzt)\n"},
+        {"X display unreachable",
+         {Outcome::DisplayUnreachable, ":5"},
+         "melvora: grafische Anzeige \xC2\xBB:5\xC2\xAB nicht erreichbar\n"},
+        {"Wayland display unreachable",
+         {Outcome::DisplayUnreachable, "wayland-7"},
+         "melvora: grafische Anzeige \xC2\xBBwayland-7\xC2\xAB nicht erreichbar\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeToolkit fake;
+        fake.initResult = c.start;
+        ::testing::internal::CaptureStderr();
+        const int code = RunProgram(fake);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(err, c.line);
+        EXPECT_FALSE(fake.windowOpen);
+        EXPECT_EQ(fake.Log(), (Log{"InitToolkit 0"}));
+    }
 }
 
 TEST(EventLoop, EveryControlEventResolvesRefreshesAndWritesOnceInOrder) {
@@ -95,7 +117,10 @@ TEST(EventLoop, EveryControlEventResolvesRefreshesAndWritesOnceInOrder) {
         SCOPED_TRACE("control " + std::to_string(id));
         Harness h;
         h.fake.ClearLog();
-        if (id == BrandBox) h.fake.Choose(id, 1); else h.fake.Click(id);
+        if (id == BrandBox)
+            h.fake.Choose(id, 1);
+        else
+            h.fake.Click(id);
         h.Run();
         const Log& log = h.fake.Log();
         // One resolution reads "maj7" once; the refresh creates part 1 and label 42 once;
@@ -137,9 +162,12 @@ TEST(EventLoop, CloseStopsTheLoopBeforeLaterInput) {
     h.fake.Close();
     h.fake.Click(SeventhBox);
     RunEventLoop(h.app);
-    EXPECT_EQ(h.app.lastEventKind, CloseRequest);
     EXPECT_TRUE(h.fake.InputsLeft());
     EXPECT_EQ(h.Tick(SeventhBox), 0);
+    // The close was the one event taken: the click still waits, and a later loop takes it.
+    h.Run();
+    EXPECT_EQ(h.Tick(SeventhBox), 1);
+    EXPECT_EQ(h.Text(QualityField), "Sept.");
 }
 
 }  // namespace

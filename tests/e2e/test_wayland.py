@@ -13,7 +13,6 @@ from screen import SETTLE_TIMEOUT
 from support import png
 from support.wayland import AtspiHand, Weston, find_area, wait_for
 from support.xserver import START_TIMEOUT, stop
-from test_window import NO_DISPLAY_MESSAGE
 
 REFERENCE = os.path.join(os.path.dirname(__file__), "..", "..", "docs", "screenshot-start.png")
 
@@ -102,8 +101,8 @@ def test_start_up_screen(native, keep):
     pytest.param("wayland", id="wayland-forced"),
 ])
 def test_unreachable_compositor(program_path, platform):
-    """A Wayland name with no compositor behind it and no X display: the no-display line and
-    its exit code, as when no display is named at all."""
+    """A Wayland name with no compositor behind it and no X display: the line that names that
+    display as unreachable, and exit code 1."""
     with tempfile.TemporaryDirectory(prefix="melvora-wl-") as runtime:
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
@@ -113,5 +112,6 @@ def test_unreachable_compositor(program_path, platform):
         result = subprocess.run([program_path], env=env, cwd=runtime, stdin=subprocess.DEVNULL,
                                 capture_output=True, timeout=START_TIMEOUT)
     assert result.returncode == 1
-    assert result.stderr.decode("utf-8", "replace").splitlines() == [NO_DISPLAY_MESSAGE]
+    expected = "melvora: grafische Anzeige \u00bbmelvora-no-compositor\u00ab nicht erreichbar"
+    assert result.stderr.decode("utf-8", "replace").splitlines() == [expected]
     assert result.stdout == b""

@@ -57,17 +57,37 @@ def test_closing(request, launch, screen_of, window_manager, click_first):
     assert program.stderr_text() == ""
 
 
-NO_DISPLAY_MESSAGE = "melvora: keine grafische Anzeige erreichbar (ist DISPLAY gesetzt?)"
+def unused_display():
+    """An X display name no server on this machine answers to."""
+    return next(f":{n}" for n in range(9900, 10000)
+                if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"))
 
 
-def test_no_display(program_path):
-    """Started without a display, the program writes one line to stderr and ends with code 1."""
+# The display named, and the one line the program prints for it (exit code 1).
+NO_DISPLAY_CASES = [
+    pytest.param(lambda: None,
+                 lambda _: "melvora: keine grafische Anzeige angegeben "
+                           "(weder DISPLAY noch WAYLAND_DISPLAY gesetzt)",
+                 id="none-named"),
+    pytest.param(unused_display,
+                 lambda display: f"melvora: grafische Anzeige \u00bb{display}\u00ab nicht erreichbar",
+                 id="unreachable"),
+]
+
+
+@pytest.mark.parametrize("display_of, message_for", NO_DISPLAY_CASES)
+def test_no_display(program_path, display_of, message_for):
+    """Started with no display named, or one that does not answer, the program writes one line
+    naming the case to stderr and ends with code 1."""
+    display = display_of()
     with tempfile.TemporaryDirectory(prefix="melvora-e2e-") as runtime:
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        if display:
+            env["DISPLAY"] = display
         env["XDG_RUNTIME_DIR"] = runtime
         result = subprocess.run([program_path], env=env, cwd=runtime, stdin=subprocess.DEVNULL,
                                 capture_output=True, timeout=START_TIMEOUT)
     assert result.returncode == 1
-    assert result.stderr.decode("utf-8", "replace").splitlines() == [NO_DISPLAY_MESSAGE]
+    assert result.stderr.decode("utf-8", "replace").splitlines() == [message_for(display)]
     assert result.stdout == b""

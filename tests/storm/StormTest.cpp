@@ -41,7 +41,7 @@ constexpr long CheckpointEvery = 1000;
 struct Program {
     QtToolkit toolkit;
     App app{toolkit};
-    bool resolved = false;  // whether any ControlEvent has been handled yet
+    bool resolved = false;        // whether any ControlEvent has been handled yet
     std::map<int, long> handled;  // ControlEvents by control id
 
     Program() {
@@ -65,13 +65,11 @@ struct Program {
             QCoreApplication::processEvents();
             if (toolkit.PendingEventCount() == 0) return;
             while (toolkit.PendingEventCount() > 0) {
-                app.lastEventKind = toolkit.WaitForEvent();
-                ASSERT_NE(app.lastEventKind, CloseRequest) << "no input here closes the window";
-                if (app.lastEventKind != ControlEvent) continue;
+                const int kind = toolkit.WaitForEvent();
+                ASSERT_NE(kind, CloseRequest) << "no input here closes the window";
+                if (kind != ControlEvent) continue;
                 ++handled[toolkit.EventControl()];
-                HandleControlEvent(app, toolkit.EventControl());
-                RefreshKeyboard(toolkit, app.pictureChoices, app.resolved, app.fonts.label);
-                WriteResultTexts(toolkit, app.resolved, app.fonts.display, app.ResultBackground());
+                RunControlCycle(app, toolkit.EventControl());
                 resolved = true;
             }
         }
@@ -123,7 +121,8 @@ void CheckScreenAgainstFreshResolution(Program& p, long input) {
     SCOPED_TRACE("screen after input " + std::to_string(input));
     Program fresh;
     fresh.toolkit.SetState(BrandBox, Tick(p, BrandBox));
-    for (int box : {MinorBox, SeventhBox, MajorSeventhBox}) fresh.toolkit.SetState(box, Tick(p, box));
+    for (int box : {MinorBox, SeventhBox, MajorSeventhBox})
+        fresh.toolkit.SetState(box, Tick(p, box));
     ApplyBrandFamily(fresh.app);
     fresh.app.rootIndex = p.app.rootIndex;
     ResolveSelection(fresh.app);
@@ -143,7 +142,8 @@ void CheckScreenAgainstFreshResolution(Program& p, long input) {
 
     // Each key part shows exactly its picture for the final selection.
     for (const KeyPart& part : KeyParts()) {
-        const QImage shown = p.Widget(part.id)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown =
+            p.Widget(part.id)->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_TRUE(shown == KeyPicture(pictures[part.id - 1]))
             << "key part " << part.id << " does not show picture " << pictures[part.id - 1];
     }
@@ -176,11 +176,16 @@ public:
             return;
         }
         const int roll = Pick(100);
-        if (roll < 45) KeyPartClick();
-        else if (roll < 70) BoxClick();
-        else if (roll < 80) OpenList();
-        else if (roll < 92) KeyInput();
-        else AnywhereClick();
+        if (roll < 45)
+            KeyPartClick();
+        else if (roll < 70)
+            BoxClick();
+        else if (roll < 80)
+            OpenList();
+        else if (roll < 92)
+            KeyInput();
+        else
+            AnywhereClick();
     }
 
 private:
@@ -193,14 +198,20 @@ private:
 
     void Mouse(QWidget* on, const QPoint& at) {
         switch (Pick(8)) {
-            case 0: QTest::mouseClick(on, Qt::RightButton, {}, at); break;
-            case 1: QTest::mouseDClick(on, Qt::LeftButton, {}, at); break;
+            case 0:
+                QTest::mouseClick(on, Qt::RightButton, {}, at);
+                break;
+            case 1:
+                QTest::mouseDClick(on, Qt::LeftButton, {}, at);
+                break;
             case 2:  // a small drag, within the window
                 QTest::mousePress(on, Qt::LeftButton, {}, at);
                 QTest::mouseMove(on, Within(on, at + QPoint(Pick(21) - 10, Pick(21) - 10)));
-                QTest::mouseRelease(on, Qt::LeftButton, {}, Within(on, at + QPoint(Pick(5), Pick(5))));
+                QTest::mouseRelease(on, Qt::LeftButton, {},
+                                    Within(on, at + QPoint(Pick(5), Pick(5))));
                 break;
-            default: QTest::mouseClick(on, Qt::LeftButton, {}, at);
+            default:
+                QTest::mouseClick(on, Qt::LeftButton, {}, at);
         }
     }
 
@@ -221,9 +232,15 @@ private:
     void ListOpenInput() {
         QAbstractItemView* view = p_.List()->view();
         switch (Pick(5)) {
-            case 0: QTest::keyClick(view, Qt::Key_Escape); break;
-            case 1: QTest::keyClick(view, Pick(2) ? Qt::Key_Down : Qt::Key_Up); break;
-            case 2: QTest::keyClick(view, Qt::Key_Return); break;
+            case 0:
+                QTest::keyClick(view, Qt::Key_Escape);
+                break;
+            case 1:
+                QTest::keyClick(view, Pick(2) ? Qt::Key_Down : Qt::Key_Up);
+                break;
+            case 2:
+                QTest::keyClick(view, Qt::Key_Return);
+                break;
             default: {
                 // An item the open list shows; one scrolled out of view is reached by the arrows.
                 const QModelIndex item = view->model()->index(Pick(p_.List()->count()), 0);
@@ -237,14 +254,12 @@ private:
     }
 
     void KeyInput() {
-        static const Qt::Key keys[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Up,
-                                       Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+        static const Qt::Key keys[] = {Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Up,
+                                       Qt::Key_Down, Qt::Key_Left,    Qt::Key_Right};
         QTest::keyClick(p_.Window()->windowHandle(), keys[Pick(std::size(keys))]);
     }
 
-    void AnywhereClick() {
-        Mouse(p_.Window(), Inside(p_.Window()->rect()));
-    }
+    void AnywhereClick() { Mouse(p_.Window(), Inside(p_.Window()->rect())); }
 
     Program& p_;
     std::mt19937 rng_;
@@ -277,10 +292,11 @@ TEST(Storm, RandomInputKeepsTheInvariantsAndTheScreenMatchesAFreshResolution) {
     EXPECT_GT(handledChecks, 0);
     long keys = 0;
     for (int id = 1; id <= KeyPartCount; ++id) keys += program.handled[id];
-    std::printf("storm: done, %ld screen checks; control events handled: key parts %ld, Moll %ld, "
-                "7th. %ld, maj7 %ld, list %ld\n",
-                handledChecks, keys, program.handled[MinorBox], program.handled[SeventhBox],
-                program.handled[MajorSeventhBox], program.handled[BrandBox]);
+    std::printf(
+        "storm: done, %ld screen checks; control events handled: key parts %ld, Moll %ld, "
+        "7th. %ld, maj7 %ld, list %ld\n",
+        handledChecks, keys, program.handled[MinorBox], program.handled[SeventhBox],
+        program.handled[MajorSeventhBox], program.handled[BrandBox]);
 }
 
 long Option(int argc, char** argv, const char* name, const char* env, long fallback) {
@@ -288,7 +304,8 @@ long Option(int argc, char** argv, const char* name, const char* env, long fallb
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0)
             return std::strtol(argv[i] + prefix.size(), nullptr, 10);
-    if (const char* value = std::getenv(env); value && *value) return std::strtol(value, nullptr, 10);
+    if (const char* value = std::getenv(env); value && *value)
+        return std::strtol(value, nullptr, 10);
     return fallback;
 }
 

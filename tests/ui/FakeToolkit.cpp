@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 namespace melvora::testing {
 namespace {
@@ -18,11 +19,23 @@ const FakeToolkit::Control* FakeToolkit::Find(int id) const {
     return it == controls_.end() ? nullptr : &it->second;
 }
 
-const FakeToolkit::Control& FakeToolkit::At(int id) const { return controls_.at(id); }
+const FakeToolkit::Control& FakeToolkit::At(int id) const {
+    return controls_.at(id);
+}
 
-bool FakeToolkit::InitToolkit() {
+ToolkitStart FakeToolkit::InitToolkit() {
     Record("InitToolkit", 0);
-    return !initFails;
+    return initResult;
+}
+
+void FakeToolkit::Script(Input input) {
+    const std::lock_guard lock(*inputsMutex_);
+    inputs_.push_back(std::move(input));
+}
+
+bool FakeToolkit::InputsLeft() const {
+    const std::lock_guard lock(*inputsMutex_);
+    return !inputs_.empty();
 }
 
 void FakeToolkit::OpenMainWindow(int id, int x, int y, int w, int h, const std::string& title,
@@ -64,6 +77,11 @@ FakeToolkit::Control& FakeToolkit::Make(int id, Kind kind, int x, int y, int w, 
 void FakeToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) {
     Record("CreateCheckBox", id);
     Make(id, Kind::CheckBox, x, y, w, h, text);
+}
+
+void FakeToolkit::CreateButton(int id, int x, int y, int w, int h, const std::u8string& text) {
+    Record("CreateButton", id);
+    Make(id, Kind::Button, x, y, w, h, std::string(text.begin(), text.end()));
 }
 
 void FakeToolkit::CreateFrame(int id, int x, int y, int w, int h, const std::string& text,
@@ -124,6 +142,11 @@ void FakeToolkit::SetHidden(int id, int hidden) {
     controls_.at(id).hidden = hidden;
 }
 
+void FakeToolkit::SetEnabled(int id, bool enabled) {
+    Record("SetEnabled", id);
+    controls_.at(id).enabled = enabled;
+}
+
 void FakeToolkit::SetColor(int id, int which, int colour) {
     Record("SetColor", id);
     Control& c = controls_.at(id);
@@ -135,11 +158,40 @@ void FakeToolkit::SetAccessibleName(int id, const std::string& name) {
     controls_.at(id).accessibleName = name;
 }
 
+void FakeToolkit::PostEvent(int kind, int control, std::span<const unsigned char> payload) {
+    Script({Input::Type::Posted, control, kind, {payload.begin(), payload.end()}});
+}
+
+void FakeToolkit::StartTimer(int timerId, int milliseconds) {
+    Record("StartTimer", timerId);
+    runningTimers[timerId] = milliseconds;
+}
+
+void FakeToolkit::StopTimer(int timerId) {
+    Record("StopTimer", timerId);
+    runningTimers.erase(timerId);
+}
+
+bool FakeToolkit::RunOutTimer(int timerId) {
+    if (runningTimers.erase(timerId) == 0) return false;
+    Script({Input::Type::Posted, timerId, TimerEvent, {}});
+    return true;
+}
+
 int FakeToolkit::WaitForEvent() {
-    if (inputs_.empty()) throw std::logic_error("FakeToolkit: WaitForEvent with no input left");
-    Input in = inputs_.front();
-    inputs_.pop_front();
+    Input in;
+    {
+        const std::lock_guard lock(*inputsMutex_);
+        if (inputs_.empty()) throw std::logic_error("FakeToolkit: WaitForEvent with no input left");
+        in = std::move(inputs_.front());
+        inputs_.pop_front();
+    }
+    lastPayload_.clear();
     switch (in.type) {
+        case Input::Type::Posted:
+            lastControl_ = in.id;
+            lastPayload_ = std::move(in.payload);
+            return in.value;
         case Input::Type::Close:
             return CloseRequest;
         case Input::Type::Other:
@@ -166,6 +218,7 @@ void FakeToolkit::ReleaseAll() {
     Record("ReleaseAll", 0);
     pictures_.clear();
     controls_.clear();
+    runningTimers.clear();
     windowOpen = false;
     released = true;
 }

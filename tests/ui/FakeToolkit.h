@@ -2,6 +2,8 @@
 
 #include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,15 +16,16 @@ namespace melvora::testing {
 // call in order, and replays scripted user input from WaitForEvent.
 class FakeToolkit : public Toolkit {
 public:
-    enum class Kind { CheckBox, Frame, TextField, DropDownList, Picture };
+    enum class Kind { CheckBox, Button, Frame, TextField, DropDownList, Picture };
 
     struct Control {
         Kind kind{};
         int x = 0, y = 0, w = 0, h = 0;
-        std::string text;
+        std::string text;  // Latin-1; a button's UTF-8 text as its bytes
         int flags = 0;
         int state = 0;
         int hidden = 0;
+        bool enabled = true;
         FontHandle font = 0;  // 0: the default control font
         std::optional<int> textColor, backgroundColor;
         PictureRef picture = 0;
@@ -36,20 +39,28 @@ public:
     };
 
     // One scripted input. Click flips a visible check box before its event, as a real one does;
-    // Choose sets a list's index; Raise only raises a ControlEvent; Close and Other raise those kinds.
+    // Choose sets a list's index; Raise only raises a ControlEvent; Close and Other raise those
+    // kinds; Posted is an event given to PostEvent or a timer run out, with its control id.
     struct Input {
-        enum class Type { Click, Choose, Raise, Close, Other } type;
+        enum class Type { Click, Choose, Raise, Close, Other, Posted } type;
         int id = 0;
         int value = 0;
+        std::vector<unsigned char> payload;
     };
 
     // Scripting.
-    void Click(int id) { inputs_.push_back({Input::Type::Click, id, 0}); }
-    void Choose(int id, int index) { inputs_.push_back({Input::Type::Choose, id, index}); }
-    void Raise(int id) { inputs_.push_back({Input::Type::Raise, id, 0}); }
-    void Close() { inputs_.push_back({Input::Type::Close, 0, 0}); }
-    void Other(int kind = 0) { inputs_.push_back({Input::Type::Other, 0, kind}); }
-    bool InputsLeft() const { return !inputs_.empty(); }
+    // Scripting and PostEvent may come from any thread.
+    void Click(int id) { Script({Input::Type::Click, id, 0, {}}); }
+    void Choose(int id, int index) { Script({Input::Type::Choose, id, index, {}}); }
+    void Raise(int id) { Script({Input::Type::Raise, id, 0, {}}); }
+    void Close() { Script({Input::Type::Close, 0, 0, {}}); }
+    void Other(int kind = 0) { Script({Input::Type::Other, 0, kind, {}}); }
+    // The running timer timerId runs out now: its TimerEvent is queued and the timer stops.
+    // Returns false (and queues nothing) when that timer is not running.
+    bool RunOutTimer(int timerId);
+    bool InputsLeft() const;
+    // The running timers, id -> milliseconds they were started with.
+    std::map<int, int> runningTimers;
 
     // Inspection.
     const Control* Find(int id) const;
@@ -61,17 +72,18 @@ public:
     void ClearLog() { log_.clear(); }
     bool windowOpen = false;
     bool released = false;
-    bool initFails = false;  // makes InitToolkit report no display
+    ToolkitStart initResult;               // what InitToolkit reports
     std::map<int, std::string> fontFaces;  // font id -> "face points"
 
     // Toolkit.
-    bool InitToolkit() override;
+    ToolkitStart InitToolkit() override;
     void OpenMainWindow(int id, int x, int y, int w, int h, const std::string& title,
                         int style) override;
     FontHandle LoadFontFace(int fontId, const std::string& face, int points) override;
     PictureRef MakePictureFromBmp(int pictureId, std::span<const unsigned char> bmp) override;
     PictureRef PictureHandle(int pictureId) override;
     void CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) override;
+    void CreateButton(int id, int x, int y, int w, int h, const std::u8string& text) override;
     void CreateFrame(int id, int x, int y, int w, int h, const std::string& text,
                      int flags) override;
     void CreateTextField(int id, int x, int y, int w, int h, const std::string& text,
@@ -84,10 +96,15 @@ public:
     void SetText(int id, const std::string& text) override;
     void SetFont(int id, FontHandle font) override;
     void SetHidden(int id, int hidden) override;
+    void SetEnabled(int id, bool enabled) override;
     void SetColor(int id, int which, int colour) override;
     void SetAccessibleName(int id, const std::string& name) override;
     int WaitForEvent() override;
     int EventControl() override { return lastControl_; }
+    std::span<const unsigned char> EventPayload() override { return lastPayload_; }
+    void PostEvent(int kind, int control, std::span<const unsigned char> payload) override;
+    void StartTimer(int timerId, int milliseconds) override;
+    void StopTimer(int timerId) override;
     void ReleaseAll() override;
 
     std::string windowTitle;
@@ -95,13 +112,18 @@ public:
 
 private:
     Control& Make(int id, Kind kind, int x, int y, int w, int h, const std::string& text);
-    void Record(const char* name, int id) { log_.push_back(std::string(name) + " " + std::to_string(id)); }
+    void Record(const char* name, int id) {
+        log_.push_back(std::string(name) + " " + std::to_string(id));
+    }
+    void Script(Input input);
 
     std::map<int, Control> controls_;
     std::map<int, Picture> pictures_;
+    std::unique_ptr<std::mutex> inputsMutex_ = std::make_unique<std::mutex>();  // guards inputs_
     std::deque<Input> inputs_;
     std::vector<std::string> log_;
     int lastControl_ = 0;
+    std::vector<unsigned char> lastPayload_;
 };
 
 }  // namespace melvora::testing

@@ -1,24 +1,24 @@
 #include "ui/qt/Application.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <QApplication>
 #include <QByteArray>
-
-#include "ui/Toolkit.h"
+#include <QString>
 
 namespace melvora::qt {
 namespace {
 
-// Qt's own report of a failed platform start is several lines long; the program prints one.
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&) {
-    if (type != QtFatalMsg) return;
-    std::fprintf(stderr, "%s\n", NoDisplayMessage);
-    std::fflush(stderr);
-    _exit(1);
+// The platform that is tried when every display server fails: it always starts, so a display
+// that cannot be reached shows as this platform instead of ending the process inside Qt.
+constexpr char FallbackPlatform[] = "offscreen";
+
+// Qt's reports of a display it cannot reach are several lines long; the program prints one.
+// Only a fatal report (no platform at all, not even the fallback) is let through.
+void QuietStartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 int* givenArgc = nullptr;
@@ -41,18 +41,63 @@ QByteArray OptionValue(const char* name) {
     return value;
 }
 
-// The platform plugins that talk to a display server (xcb is the default on this system).
-bool NeedsDisplayServer() {
-    QByteArray platforms = OptionValue("platform").trimmed();
-    if (platforms.isEmpty()) platforms = qgetenv("QT_QPA_PLATFORM").trimmed();
-    if (platforms.isEmpty()) return true;
-    const QByteArray first = platforms.split(';').first().split(':').first().trimmed();
-    return first.startsWith("xcb") || first.startsWith("wayland");
+QByteArray FirstPlatform(const QByteArray& platforms) {
+    return platforms.split(';').first().split(':').first().trimmed();
 }
 
-bool DisplayServerNamed() {
-    return !OptionValue("display").isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+bool IsDisplayServerPlatform(const QByteArray& platform) {
+    return platform.startsWith("xcb") || platform.startsWith("wayland");
+}
+
+// The platforms Qt would try, in its order: the -platform option, else QT_QPA_PLATFORM; else
+// Wayland first where a Wayland display or session is named, then xcb (this system's default).
+QByteArray PlatformsToTry() {
+    QByteArray named = OptionValue("platform").trimmed();
+    if (named.isEmpty()) named = qgetenv("QT_QPA_PLATFORM").trimmed();
+    if (!named.isEmpty()) return named;
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                         qgetenv("XDG_SESSION_TYPE") == "wayland";
+    return wayland ? "wayland;xcb" : "xcb";
+}
+
+QByteArray XDisplay() {
+    const QByteArray option = OptionValue("display");
+    return option.isEmpty() ? qgetenv("DISPLAY") : option;
+}
+
+// The display the first display-server platform of the list talks to.
+std::string DisplayTried(const QByteArray& platforms) {
+    const bool wayland = FirstPlatform(platforms).startsWith("wayland");
+    const QByteArray first = wayland ? qgetenv("WAYLAND_DISPLAY") : XDisplay();
+    const QByteArray other = wayland ? XDisplay() : qgetenv("WAYLAND_DISPLAY");
+    return (first.isEmpty() ? other : first).toStdString();
+}
+
+// The command line Qt is given: the program's (or its name alone), and where a display server
+// is needed, a last -platform option (the last one counts) with the fallback after the
+// platforms Qt would try. Qt keeps references to these for the whole run.
+struct QtCommandLine {
+    std::vector<QByteArray> texts;
+    std::vector<char*> pointers;
+    int argc = 0;
+};
+
+QtCommandLine& CommandLineFor(const QByteArray& platforms, bool withFallback) {
+    static QtCommandLine line;
+    line.texts.clear();
+    if (givenArgc)
+        for (int i = 0; i < *givenArgc; ++i) line.texts.emplace_back(givenArgv[i]);
+    else
+        line.texts.emplace_back("melvora");
+    if (withFallback) {
+        line.texts.emplace_back("-platform");
+        line.texts.push_back(platforms + ";" + FallbackPlatform);
+    }
+    line.pointers.clear();
+    for (QByteArray& text : line.texts) line.pointers.push_back(text.data());
+    line.argc = static_cast<int>(line.texts.size());
+    line.pointers.push_back(nullptr);
+    return line;
 }
 
 }  // namespace
@@ -62,17 +107,24 @@ void UseCommandLine(int& argc, char** argv) {
     givenArgv = argv;
 }
 
-std::unique_ptr<QApplication> StartApplication() {
-    if (NeedsDisplayServer() && !DisplayServerNamed()) return nullptr;
-    // Qt keeps references to these for the whole run.
-    static int argc = 1;
-    static char name[] = "melvora";
-    static char* argv[] = {name, nullptr};
-    const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
-    auto application = givenArgc ? std::make_unique<QApplication>(*givenArgc, givenArgv)
-                                 : std::make_unique<QApplication>(argc, argv);
+StartedApplication StartApplication() {
+    StartedApplication started;
+    const QByteArray platforms = PlatformsToTry();
+    const bool needsDisplay = IsDisplayServerPlatform(FirstPlatform(platforms));
+    if (needsDisplay && XDisplay().isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        started.start.outcome = ToolkitStart::Outcome::NoDisplayNamed;
+        return started;
+    }
+    QtCommandLine& line = CommandLineFor(platforms, needsDisplay);
+    const QtMessageHandler previous = qInstallMessageHandler(QuietStartupMessages);
+    started.application = std::make_unique<QApplication>(line.argc, line.pointers.data());
     qInstallMessageHandler(previous);
-    return application;
+    if (needsDisplay && QGuiApplication::platformName() == QLatin1String(FallbackPlatform)) {
+        started.application.reset();
+        started.start.outcome = ToolkitStart::Outcome::DisplayUnreachable;
+        started.start.display = DisplayTried(platforms);
+    }
+    return started;
 }
 
 }  // namespace melvora::qt

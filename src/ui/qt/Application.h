@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "ui/Toolkit.h"
+
 class QApplication;
 
 namespace melvora::qt {
@@ -11,9 +13,14 @@ namespace melvora::qt {
 // application sees only the program's name.
 void UseCommandLine(int& argc, char** argv);
 
-// Creates the application for the program's one window, or returns nullptr when no display
-// server is named. A named display that cannot be reached ends the process with exit code 1
-// after printing only NoDisplayMessage.
-std::unique_ptr<QApplication> StartApplication();
+struct StartedApplication {
+    std::unique_ptr<QApplication> application;  // null when start.outcome is not Started
+    ToolkitStart start;
+};
+
+// Creates the application for the program's one window on the platform Qt would choose. When
+// that platform needs a display server and none is named, or the named one cannot be reached,
+// it creates none and says so; Qt's own messages about it are kept off standard error.
+StartedApplication StartApplication();
 
 }  // namespace melvora::qt

@@ -1,6 +1,7 @@
 #include "ui/qt/ControlWidgets.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,6 +25,26 @@ void CheckBoxControl::nextCheckState() {
     if (!flipLater_) QCheckBox::nextCheckState();
 }
 
+ButtonControl::ButtonControl(EventQueue& events, int id, QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [&events, id] { events.Push(ControlEvent, id); });
+}
+
+PostedEvent::PostedEvent(int kind, int control, std::vector<unsigned char> payload)
+    : QEvent(Type()), kind(kind), control(control), payload(std::move(payload)) {}
+
+QEvent::Type PostedEvent::Type() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool PostedEventSink::event(QEvent* event) {
+    if (event->type() != PostedEvent::Type()) return QObject::event(event);
+    auto* posted = static_cast<PostedEvent*>(event);
+    events_.PushWithPayload(posted->kind, posted->control, std::move(posted->payload));
+    return true;
+}
+
 MainWindowWidget::MainWindowWidget(EventQueue& events) : events_(events) {}
 
 void MainWindowWidget::closeEvent(QCloseEvent* event) {
@@ -45,7 +66,7 @@ DropDownList::DropDownList(EventQueue& events, int id, QStyle& style, QWidget* p
     // The open list is a top-level popup of its own; its showing and hiding are the list's
     // opening and closing, whichever way it is closed (choice, Escape, a click elsewhere).
     view()->window()->installEventFilter(this);
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { Raise(); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { QueueControlEvent(); });
 }
 
 void DropDownList::Place(const QRect& requested) {
@@ -62,12 +83,12 @@ void DropDownList::Fit() {
 
 void DropDownList::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
-    if (!FocusMovedByList(event)) Raise();
+    if (!FocusMovedByList(event)) QueueControlEvent();
 }
 
 void DropDownList::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (!FocusMovedByList(event)) Raise();
+    if (!FocusMovedByList(event)) QueueControlEvent();
 }
 
 // Opening and closing the list move the focus to the popup and back; those report already.
@@ -83,7 +104,7 @@ void DropDownList::changeEvent(QEvent* event) {
 bool DropDownList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view()->window() &&
         (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-        Raise();
+        QueueControlEvent();
     }
     return QComboBox::eventFilter(watched, event);
 }
@@ -111,7 +132,7 @@ void PictureControl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
     pressPos_ = event->position().toPoint();
     dragReported_ = false;
-    Raise();
+    QueueControlEvent();
 }
 
 void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -124,10 +145,10 @@ void PictureControl::mouseMoveEvent(QMouseEvent* event) {
     const QPoint moved = event->position().toPoint() - pressPos_;
     if (moved.manhattanLength() < QApplication::startDragDistance()) return;
     dragReported_ = true;
-    Raise();
+    QueueControlEvent();
 }
 
-void PictureControl::Raise() {
+void PictureControl::QueueControlEvent() {
     events_.Push(ControlEvent, id_);
 }
 

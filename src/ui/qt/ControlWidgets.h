@@ -2,11 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QObject>
 #include <QPixmap>
 #include <QPoint>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QRect>
 #include <QWidget>
+
+#include <vector>
 
 #include "ui/Toolkit.h"
 #include "ui/qt/EventQueue.h"
@@ -45,6 +50,36 @@ private:
     bool flipLater_ = false;
 };
 
+// A push button; each click (mouse or space bar) queues one ControlEvent.
+class ButtonControl final : public QPushButton {
+public:
+    ButtonControl(EventQueue& events, int id, QWidget* parent);
+};
+
+// An event posted from any thread for WaitForEvent to yield, carried by Qt's event queue.
+class PostedEvent final : public QEvent {
+public:
+    PostedEvent(int kind, int control, std::vector<unsigned char> payload);
+    static QEvent::Type Type();
+
+    int kind;
+    int control;
+    std::vector<unsigned char> payload;
+};
+
+// Lives on the main thread and moves each PostedEvent Qt delivers to it into the queue, in the
+// order the events were posted.
+class PostedEventSink final : public QObject {
+public:
+    explicit PostedEventSink(EventQueue& events) : events_(events) {}
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    EventQueue& events_;
+};
+
 // The application's style, except that a drop-down list opens below its field instead of over it.
 class ListBelowFieldStyle final : public QProxyStyle {
 public:
@@ -72,7 +107,7 @@ protected:
 private:
     void Fit();
     bool FocusMovedByList(const QFocusEvent* event) const;
-    void Raise() { events_.Push(ControlEvent, id_); }
+    void QueueControlEvent() { events_.Push(ControlEvent, id_); }
 
     EventQueue& events_;
     int id_;
@@ -95,7 +130,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void Raise();
+    void QueueControlEvent();
 
     EventQueue& events_;
     int id_;

@@ -1,5 +1,7 @@
 #include "ui/qt/QtToolkit.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -9,7 +11,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "ui/qt/Application.h"
 #include "ui/qt/ControlWidgets.h"
@@ -71,7 +75,7 @@ constexpr int SunkenLineWidth = 2;
 
 }  // namespace
 
-QtToolkit::QtToolkit() = default;
+QtToolkit::QtToolkit() : postedEvents_(std::make_unique<qt::PostedEventSink>(events_)) {}
 
 QtToolkit::~QtToolkit() {
     ReleaseAll();
@@ -124,10 +128,11 @@ void QtToolkit::Register(int id, Kind kind, QWidget* widget) {
     controls_[id] = {kind, widget};
 }
 
-bool QtToolkit::InitToolkit() {
-    if (QApplication::instance()) return true;  // an application made by the host, e.g. a test
-    application_ = qt::StartApplication();
-    return application_ != nullptr;
+ToolkitStart QtToolkit::InitToolkit() {
+    if (QApplication::instance()) return {};  // an application made by the host, e.g. a test
+    qt::StartedApplication started = qt::StartApplication();
+    application_ = std::move(started.application);
+    return started.start;
 }
 
 void QtToolkit::OpenMainWindow(int, int x, int y, int w, int h, const std::string& title, int) {
@@ -187,6 +192,21 @@ void QtToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::st
     box->setText(Latin1(text));
     box->setGeometry(x, y, w, h);
     box->show();
+}
+
+void QtToolkit::CreateButton(int id, int x, int y, int w, int h, const std::u8string& text) {
+    if (!window_) return;
+    auto* button = static_cast<QPushButton*>(Reusable(id, Kind::Button));
+    if (button) {
+        ResetLook(id, false);
+    } else {
+        button = new qt::ButtonControl(events_, id, window_.get());
+        Register(id, Kind::Button, button);
+    }
+    button->setText(QString::fromUtf8(reinterpret_cast<const char*>(text.data()),
+                                      static_cast<qsizetype>(text.size())));
+    button->setGeometry(x, y, w, h);
+    button->show();
 }
 
 void QtToolkit::CreateFrame(int id, int x, int y, int w, int h, const std::string& text,
@@ -327,6 +347,9 @@ void QtToolkit::SetText(int id, const std::string& text) {
         case Kind::CheckBox:
             static_cast<QCheckBox*>(control->widget)->setText(Latin1(text));
             break;
+        case Kind::Button:
+            static_cast<QPushButton*>(control->widget)->setText(Latin1(text));
+            break;
         case Kind::GroupBox:
             static_cast<QGroupBox*>(control->widget)->setTitle(Latin1(text));
             break;
@@ -363,6 +386,11 @@ void QtToolkit::SetAccessibleName(int id, const std::string& name) {
 
 void QtToolkit::SetHidden(int id, int hidden) {
     if (Lookup(id)) pendingHidden_[id] = hidden != 0;
+}
+
+void QtToolkit::SetEnabled(int id, bool enabled) {
+    if (QWidget* widget = Lookup(id); widget && widget->isEnabled() != enabled)
+        widget->setEnabled(enabled);
 }
 
 void QtToolkit::ApplyPendingVisibility() const {
@@ -427,10 +455,39 @@ int QtToolkit::WaitForEvent() {
     ApplyPendingChanges();
     // Each pass blocks in Qt until something arrives and dispatches it; widgets queue ours.
     while (events_.Empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const qt::RaisedEvent event = events_.Pop();
+    qt::RaisedEvent event = events_.Pop();
     if (event.flipTick) FlipTick(event.control);
-    if (event.kind == ControlEvent) eventControl_ = event.control;
+    if (event.kind != CloseRequest) eventControl_ = event.control;
+    eventPayload_ = std::move(event.payload);
     return event.kind;
+}
+
+std::span<const unsigned char> QtToolkit::EventPayload() {
+    return eventPayload_;
+}
+
+void QtToolkit::PostEvent(int kind, int control, std::span<const unsigned char> payload) {
+    // Qt takes ownership of the event and delivers it on the receiver's (the main) thread,
+    // waking WaitForEvent.
+    QCoreApplication::postEvent(
+        postedEvents_.get(),
+        new qt::PostedEvent(kind, control,
+                            std::vector<unsigned char>(payload.begin(), payload.end())));
+}
+
+void QtToolkit::StartTimer(int timerId, int milliseconds) {
+    std::unique_ptr<QTimer>& timer = timers_[timerId];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        QObject::connect(timer.get(), &QTimer::timeout, postedEvents_.get(),
+                         [this, timerId] { events_.Push(TimerEvent, timerId); });
+    }
+    timer->start(std::max(0, milliseconds));  // a running timer starts over
+}
+
+void QtToolkit::StopTimer(int timerId) {
+    if (const auto found = timers_.find(timerId); found != timers_.end()) found->second->stop();
 }
 
 void QtToolkit::FlipTick(int id) {
@@ -446,12 +503,14 @@ int QtToolkit::EventControl() {
 }
 
 void QtToolkit::ReleaseAll() {
+    timers_.clear();
     pictureIds_.clear();
     pictures_.clear();
     controls_.clear();
     window_.reset();
     fonts_.clear();
     events_.Clear();
+    eventPayload_.clear();
     pendingHidden_.clear();
     pendingLooks_.clear();
 }

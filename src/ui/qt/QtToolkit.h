@@ -17,13 +17,15 @@
 
 class QApplication;
 class QStyle;
+class QTimer;
 class QWidget;
 
 namespace melvora {
 
 namespace qt {
 class MainWindowWidget;
-}
+class PostedEventSink;
+}  // namespace qt
 
 // The toolkit on Qt 6 Widgets: one window with absolutely placed controls.
 class QtToolkit final : public Toolkit {
@@ -43,7 +45,7 @@ public:
     QWidget* WidgetOf(int id) const;
     void ApplyPendingChanges() const;
 
-    bool InitToolkit() override;
+    ToolkitStart InitToolkit() override;
     void OpenMainWindow(int id, int x, int y, int w, int h, const std::string& title,
                         int style) override;
     FontHandle LoadFontFace(int fontId, const std::string& face, int points) override;
@@ -51,6 +53,7 @@ public:
     PictureRef PictureHandle(int pictureId) override;
 
     void CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) override;
+    void CreateButton(int id, int x, int y, int w, int h, const std::u8string& text) override;
     void CreateFrame(int id, int x, int y, int w, int h, const std::string& text,
                      int flags) override;
     void CreateTextField(int id, int x, int y, int w, int h, const std::string& text,
@@ -64,15 +67,20 @@ public:
     void SetText(int id, const std::string& text) override;
     void SetFont(int id, FontHandle font) override;
     void SetHidden(int id, int hidden) override;
+    void SetEnabled(int id, bool enabled) override;
     void SetColor(int id, int which, int colour) override;
     void SetAccessibleName(int id, const std::string& name) override;
 
     int WaitForEvent() override;
     int EventControl() override;
+    std::span<const unsigned char> EventPayload() override;
+    void PostEvent(int kind, int control, std::span<const unsigned char> payload) override;
+    void StartTimer(int timerId, int milliseconds) override;
+    void StopTimer(int timerId) override;
     void ReleaseAll() override;
 
 private:
-    enum class Kind { CheckBox, GroupBox, SunkenFrame, TextField, DropDownList, Picture };
+    enum class Kind { CheckBox, Button, GroupBox, SunkenFrame, TextField, DropDownList, Picture };
     struct Control {
         Kind kind;
         QWidget* widget;  // owned by the window
@@ -116,7 +124,10 @@ private:
     PictureRef lastPicture_ = 0;
     std::vector<unsigned char> iconPng_;
     qt::EventQueue events_;
+    std::unique_ptr<qt::PostedEventSink> postedEvents_;  // made once; PostEvent's receiver
+    std::map<int, std::unique_ptr<QTimer>> timers_;
     int eventControl_ = 0;
+    std::vector<unsigned char> eventPayload_;
 };
 
 }  // namespace melvora

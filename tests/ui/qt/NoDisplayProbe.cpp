@@ -1,15 +1,20 @@
 #include <cstdio>
-#include <cstring>
 
 #include "ui/qt/QtToolkit.h"
 
-// Starts the toolkit and reports: exit 0 when InitToolkit refused quietly, 2 when it started.
-// With "--message" it prints the one line expected when a named display cannot be reached.
-int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--message") == 0) {
-        std::printf("%s\n", melvora::NoDisplayMessage);
-        return 0;
-    }
+// Starts the toolkit and reports what InitToolkit found: exit 2 when it started; 3 when no
+// display was named; 4 when the named display could not be reached, with its name on stdout.
+int main() {
     melvora::QtToolkit toolkit;
-    return toolkit.InitToolkit() ? 2 : 0;
+    const melvora::ToolkitStart start = toolkit.InitToolkit();
+    switch (start.outcome) {
+        case melvora::ToolkitStart::Outcome::Started:
+            return 2;
+        case melvora::ToolkitStart::Outcome::NoDisplayNamed:
+            return 3;
+        case melvora::ToolkitStart::Outcome::DisplayUnreachable:
+            std::printf("%s\n", start.display.c_str());
+            return 4;
+    }
+    return 1;
 }

@@ -1,18 +1,32 @@
-# Runs the probe on the xcb platform with DISPLAY unset (DISPLAY_VALUE empty) or set, and checks
-# its exit code and its whole output.
-set(ENV{QT_QPA_PLATFORM} xcb)
+# Runs the probe on PLATFORM (empty: QT_QPA_PLATFORM unset) with DISPLAY unset (DISPLAY_VALUE
+# empty) or set, or with WAYLAND_DISPLAY set to WAYLAND_VALUE instead, and checks that it reports the case, prints nothing else and writes nothing to
+# standard error (Qt's own messages are kept back).
 unset(ENV{WAYLAND_DISPLAY})
+unset(ENV{XDG_SESSION_TYPE})
+if(WAYLAND_VALUE)
+  set(ENV{WAYLAND_DISPLAY} "${WAYLAND_VALUE}")
+endif()
+if(PLATFORM)
+  set(ENV{QT_QPA_PLATFORM} "${PLATFORM}")
+else()
+  unset(ENV{QT_QPA_PLATFORM})
+endif()
 if(DISPLAY_VALUE)
   set(ENV{DISPLAY} "${DISPLAY_VALUE}")
-  execute_process(COMMAND "${PROBE}" --message OUTPUT_VARIABLE expected_err)
-  set(expected_rc 1)
+  set(expected_rc 4)
+  set(expected_out "${DISPLAY_VALUE}\n")
+elseif(WAYLAND_VALUE)
+  unset(ENV{DISPLAY})
+  set(expected_rc 4)
+  set(expected_out "${WAYLAND_VALUE}\n")
 else()
   unset(ENV{DISPLAY})
-  set(expected_err "")
-  set(expected_rc 0)
+  set(expected_rc 3)
+  set(expected_out "")
 endif()
 execute_process(COMMAND "${PROBE}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc STREQUAL expected_rc OR NOT out STREQUAL "" OR NOT err STREQUAL expected_err)
-  message(FATAL_ERROR "exit ${rc} (expected ${expected_rc})\nstdout: [${out}]\n"
-                      "stderr: [${err}]\nexpected stderr: [${expected_err}]")
+if(NOT rc STREQUAL expected_rc OR NOT out STREQUAL expected_out OR NOT err STREQUAL ""
+   OR NOT "$ENV{QT_QPA_PLATFORM}" STREQUAL "${PLATFORM}")
+  message(FATAL_ERROR "exit ${rc} (expected ${expected_rc})\nstdout: [${out}] "
+                      "(expected [${expected_out}])\nstderr: [${err}]")
 endif()
