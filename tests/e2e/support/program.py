@@ -16,16 +16,23 @@ CLICK_HOLD = 0.08  # seconds a mouse button is held down in a click, as a hand d
 
 
 class Image:
-    """A rectangle of the screen, addressed in window coordinates, read as (r, g, b)."""
+    """A rectangle of the screen, addressed in window coordinates, read as 8-bit (r, g, b)."""
 
-    def __init__(self, reply, width, height, origin, depth):
+    def __init__(self, reply, width, height, origin, masks):
         self.data, self.width, self.height, self.origin = reply.data, width, height, origin
-        if depth not in (24, 32):
-            raise ValueError(f"screen grabs of depth {depth} are not read here")
+        if reply.depth not in (24, 30, 32) or len(self.data) < 4 * width * height:
+            raise ValueError(f"screen grabs of depth {reply.depth} are not read here")
+        self.masks = masks
+        self.shifts = [(m & -m).bit_length() - 1 for m in masks]
+        self.drops = [bin(m).count("1") - 8 for m in masks]  # 2 on a 30-bit visual
+        self.plain = masks == (0xFF0000, 0xFF00, 0xFF)
 
     def pixel(self, x, y):
-        i = (y * self.width + x) * 4  # ZPixmap of depth 24: 32-bit BGRX
-        return (self.data[i + 2], self.data[i + 1], self.data[i])
+        i = (y * self.width + x) * 4
+        if self.plain:  # 32-bit BGRX
+            return (self.data[i + 2], self.data[i + 1], self.data[i])
+        value = int.from_bytes(self.data[i:i + 4], "little")
+        return tuple(((value & m) >> s) >> d for m, s, d in zip(self.masks, self.shifts, self.drops))
 
     def pixels(self, rect):
         x0, y0, w, h = rect
@@ -35,13 +42,26 @@ class Image:
 
     def rgb_rows(self):
         for y in range(self.height):
-            line = self.data[y * self.width * 4:(y + 1) * self.width * 4]
-            row = bytearray(3 * self.width)
-            row[0::3], row[1::3], row[2::3] = line[2::4], line[1::4], line[0::4]
-            yield bytes(row)
+            if self.plain:
+                line = self.data[y * self.width * 4:(y + 1) * self.width * 4]
+                row = bytearray(3 * self.width)
+                row[0::3], row[1::3], row[2::3] = line[2::4], line[1::4], line[0::4]
+                yield bytes(row)
+            else:
+                yield bytes(c for x in range(self.width) for c in self.pixel(x, y))
 
     def save_png(self, path):
         png.write(path, self.width, self.height, self.rgb_rows())
+
+
+def visual_masks(conn):
+    """The red, green and blue masks of the root window's visual."""
+    screen = conn.screen()
+    for depth in screen.allowed_depths:
+        for visual in depth.visuals:
+            if visual.visual_id == screen.root_visual:
+                return (visual.red_mask, visual.green_mask, visual.blue_mask)
+    raise ValueError("the root visual is not listed")
 
 
 class Program:
@@ -53,7 +73,8 @@ class Program:
         self.title = title
         self.stderr_path = os.path.join(server.tmp, f"program-{time.monotonic_ns()}.stderr")
         with open(self.stderr_path, "wb") as err:
-            self.proc = subprocess.Popen([path, *args], env=env or server.env(), cwd=server.tmp,
+            self.proc = subprocess.Popen([os.path.abspath(path), *args], env=env or server.env(),
+                                         cwd=server.tmp,
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                          stderr=err)
         try:
@@ -128,7 +149,7 @@ class Program:
         w, h = width or w, height or h
         ox, oy = self.origin()
         reply = self.root.get_image(ox, oy, w, h, X.ZPixmap, 0xFFFFFFFF)
-        return Image(reply, w, h, (ox, oy), reply.depth)
+        return Image(reply, w, h, (ox, oy), visual_masks(self.conn))
 
     # -- real input through XTEST
 

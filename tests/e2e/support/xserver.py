@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import time
 
-from Xlib import X, display as xdisplay
+from Xlib import X, Xutil, display as xdisplay
 from Xlib.protocol import event as xevent
 
 START_TIMEOUT = 30.0  # seconds a server or window manager may take to come up
@@ -161,3 +161,35 @@ def close_request(conn, window):
                                    data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(message, event_mask=X.NoEventMask)
     conn.sync()
+
+
+def _root_message(conn, window, kind, values):
+    """A client message to the root window, as pagers and taskbars send the window manager."""
+    root = conn.screen().root
+    data = (32, (list(values) + [0] * 5)[:5])
+    message = xevent.ClientMessage(window=window, client_type=conn.intern_atom(kind), data=data)
+    root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    conn.sync()
+
+
+def set_maximised(conn, window, maximised):
+    """Asks the window manager to maximise the window (or to restore it)."""
+    _root_message(conn, window, "_NET_WM_STATE",
+                  [1 if maximised else 0, conn.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                   conn.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1])
+
+
+def minimise(conn, window):
+    """Asks the window manager to iconify the window (ICCCM WM_CHANGE_STATE, IconicState)."""
+    _root_message(conn, window, "WM_CHANGE_STATE", [Xutil.IconicState])
+
+
+def activate(conn, window):
+    """Asks the window manager to bring the window back and give it the focus, as a taskbar does."""
+    _root_message(conn, window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0])
+
+
+def move(conn, window, x, y):
+    """Asks the window manager to move the window's frame to x, y (_NET_MOVERESIZE_WINDOW)."""
+    # Gravity from the window (0), x and y given (bits 8 and 9), from a pager (bit 13).
+    _root_message(conn, window, "_NET_MOVERESIZE_WINDOW", [(1 << 8) | (1 << 9) | (2 << 12), x, y])
