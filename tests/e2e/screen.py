@@ -65,8 +65,38 @@ IDLE_TIMEOUT = 300.0   # seconds the program may take to work off a burst of inp
 QUIET_TIME = 1.0       # seconds with no CPU use and no screen change that count as idle
 
 
+# The window background beside the keyboard, where no control stands.
+BACKGROUND_POINT = (680, 480)
+# The group box "Tonart": its rectangle, and the rows above its top edge that its caption reaches.
+GROUP_BOX = (490, 10, 150, 180)
+
+
 def is_dark(rgb):
     return sum(rgb) < 300
+
+
+def group_box_problems(image):
+    """What is missing of the group box: the caption standing on the top edge at the left, and
+    a line on each edge of the rectangle (the top one right of the caption)."""
+    x0, y0, w, h = GROUP_BOX
+    face = image.pixel(*BACKGROUND_POINT)
+    problems = []
+    caption = [(x, y) for y in range(y0 - 7, y0 + 8) for x in range(x0 + 1, x0 + 60)
+               if y != y0 and is_dark(image.pixel(x, y))]
+    if not any(y < y0 for _, y in caption) or not any(y > y0 for _, y in caption):
+        problems.append("the caption does not stand on the top edge")
+    caption_end = max((x for x, _ in caption), default=x0 + 60)
+    edges = {
+        "top": [(x, y0) for x in range(caption_end + 6, x0 + w - 1)],
+        "bottom": [(x, y0 + h - 2) for x in range(x0, x0 + w - 1)],
+        "left": [(x0, y) for y in range(y0, y0 + h - 1)],
+        "right": [(x0 + w - 2, y) for y in range(y0, y0 + h - 1)],
+    }
+    for name, points in edges.items():
+        missing = sum(1 for p in points if image.pixel(*p) == face)
+        if missing:
+            problems.append(f"{missing} of {len(points)} pixels of the {name} edge are background")
+    return problems
 
 
 def key_colours(image):

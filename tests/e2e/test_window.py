@@ -6,7 +6,7 @@ import tempfile
 import pytest
 
 from screen import (KEY_PART_POINT, RESULT_FIELDS, WINDOW_ORIGIN, WINDOW_SIZE, WINDOW_TITLE,
-                    is_dark, option_box_shown)
+                    group_box_problems, is_dark, option_box_shown)
 
 CLOSE_TIMEOUT = 10.0  # seconds to wait for the process to end after a close request
 START_TIMEOUT = 30.0  # seconds the program may take to give up without a display
@@ -14,7 +14,8 @@ START_TIMEOUT = 30.0  # seconds the program may take to give up without a displa
 
 def test_start_up_screen(program, screen, save_screenshot):
     """The window opens at its place and size with its caption; every key shows its normal
-    picture; the result fields are not yet on the yellow ground; "maj7" is not shown."""
+    picture; the result fields are not yet on the yellow ground; "maj7" is not shown; the group
+    box is drawn with its caption on its top edge."""
     image = screen.expect(lit=[], yellow=False, maj7_shown=False, what="start-up")
     assert program.window.get_wm_name() == WINDOW_TITLE
     assert program.inner_size() == WINDOW_SIZE
@@ -23,6 +24,7 @@ def test_start_up_screen(program, screen, save_screenshot):
         assert option_box_shown(image, name), f"the {name} box is not shown"
     for name, rect in RESULT_FIELDS.items():
         assert any(is_dark(p) for p in image.pixels(rect)), f"{name} shows no text"
+    assert group_box_problems(image) == []
     save_screenshot(image, "screenshot-start.png")
 
 

@@ -55,8 +55,8 @@ QByteArray PlatformsToTry() {
     QByteArray named = OptionValue("platform").trimmed();
     if (named.isEmpty()) named = qgetenv("QT_QPA_PLATFORM").trimmed();
     if (!named.isEmpty()) return named;
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-                         qgetenv("XDG_SESSION_TYPE") == "wayland";
+    const bool wayland =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
     return wayland ? "wayland;xcb" : "xcb";
 }
 

@@ -1,14 +1,18 @@
 #include "ui/qt/ControlWidgets.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
+#include <qdrawutil.h>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace melvora::qt {
 
@@ -45,6 +49,59 @@ bool PostedEventSink::event(QEvent* event) {
     return true;
 }
 
+void CheckBoxControl::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            event->accept();
+            return;
+        default:
+            QCheckBox::keyPressEvent(event);
+    }
+}
+
+GroupBoxControl::GroupBoxControl(QWidget* parent) : QGroupBox(parent) {}
+
+void GroupBoxControl::Place(const QRect& requested) {
+    requested_ = requested;
+    setGeometry(requested_.adjusted(0, -CaptionRise(), 0, 0));
+}
+
+void GroupBoxControl::SetCaption(const QString& caption) {
+    if (caption == title()) return;
+    setTitle(caption);
+    Place(requested_);
+}
+
+// How far the caption's line box reaches above the rectangle's top edge: half its height.
+int GroupBoxControl::CaptionRise() const {
+    return title().isEmpty() ? 0 : (fontMetrics().height() + 1) / 2;
+}
+
+void GroupBoxControl::changeEvent(QEvent* event) {
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange) Place(requested_);
+}
+
+void GroupBoxControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int rise = CaptionRise();
+    const QRect frame(0, rise, width(), height() - rise);
+    // A sunken one-pixel shade rectangle is the etched line: dark, with a light one beside it.
+    qDrawShadeRect(&painter, frame, palette(), true, 1, 0);
+    if (title().isEmpty()) return;
+    // The caption starts a little right of the left edge, with a gap in the line either side.
+    const QFontMetrics metrics = fontMetrics();
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' ')) / 2 + 1;
+    const int left = metrics.averageCharWidth() + gap;
+    const QRect caption(left, 0, metrics.horizontalAdvance(title()), metrics.height());
+    painter.fillRect(caption.adjusted(-gap, 0, gap, 0), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title());
+}
+
 MainWindowWidget::MainWindowWidget(EventQueue& events) : events_(events) {}
 
 void MainWindowWidget::closeEvent(QCloseEvent* event) {
@@ -63,6 +120,10 @@ DropDownList::DropDownList(EventQueue& events, int id, QStyle& style, QWidget* p
     : QComboBox(parent), events_(events), id_(id) {
     setEditable(false);
     setStyle(&style);
+    // Not Qt::WheelFocus: the wheel over the list must not take the focus to it.
+    setFocusPolicy(Qt::StrongFocus);
+    // The open list shows every item at once, with no scroll bar hiding one of them.
+    setMaxVisibleItems(std::numeric_limits<int>::max());
     // The open list is a top-level popup of its own; its showing and hiding are the list's
     // opening and closing, whichever way it is closed (choice, Escape, a click elsewhere).
     view()->window()->installEventFilter(this);
@@ -75,10 +136,27 @@ void DropDownList::Place(const QRect& requested) {
 }
 
 void DropDownList::Fit() {
-    const int field = sizeHint().height();
-    setGeometry(requested_.x(), requested_.y(), requested_.width(), field);
-    const int row = fontMetrics().height() + 4;
-    setMaxVisibleItems(std::max(1, (requested_.height() - field) / row));
+    setGeometry(requested_.x(), requested_.y(), requested_.width(), sizeHint().height());
+}
+
+void DropDownList::keyPressEvent(QKeyEvent* event) {
+    const bool sideways = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    if (!sideways || event->modifiers() != Qt::NoModifier) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent upOrDown(event->type(), event->key() == Qt::Key_Left ? Qt::Key_Up : Qt::Key_Down,
+                       event->modifiers(), event->text(), event->isAutoRepeat(),
+                       static_cast<quint16>(event->count()));
+    QComboBox::keyPressEvent(&upOrDown);
+    event->setAccepted(upOrDown.isAccepted());
+}
+
+void DropDownList::wheelEvent(QWheelEvent* event) {
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 void DropDownList::focusInEvent(QFocusEvent* event) {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QObject>
 #include <QPixmap>
 #include <QPoint>
@@ -43,6 +44,8 @@ public:
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void nextCheckState() override;
+    // Only Tab and Shift+Tab move the focus; Qt's check box would move it on the arrow keys too.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     EventQueue& events_;
@@ -80,6 +83,28 @@ private:
     EventQueue& events_;
 };
 
+// A group box drawn as a thin etched rectangle on the requested place, with its caption set into
+// the top edge at the left; the inside is left to the window's background. The widget reaches
+// above the rectangle by half the caption's height, so that the caption can stand on the edge.
+// Painting it here, not through the style, also keeps it the same on every X visual.
+class GroupBoxControl final : public QGroupBox {
+public:
+    explicit GroupBoxControl(QWidget* parent);
+
+    void Place(const QRect& requested);
+    // The caption's height sets how far the widget reaches above the rectangle.
+    void SetCaption(const QString& caption);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    int CaptionRise() const;
+
+    QRect requested_;
+};
+
 // The application's style, except that a drop-down list opens below its field instead of over it.
 class ListBelowFieldStyle final : public QProxyStyle {
 public:
@@ -102,6 +127,11 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Left and Right change the choice as Up and Down do.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The wheel changes the choice only while the list has the focus, so that scrolling past the
+    // closed list changes nothing.
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

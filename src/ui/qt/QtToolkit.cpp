@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -143,7 +142,10 @@ void QtToolkit::OpenMainWindow(int, int x, int y, int w, int h, const std::strin
                             Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                             Qt::WindowCloseButtonHint);
     window_->setWindowTitle(Latin1(title));
-    window_->setFixedSize(w, h);
+    // Never smaller than the inner size, and free to grow: a window manager offers maximising
+    // only to a window that may change its size. Grown, the window shows more background.
+    window_->setMinimumSize(w, h);
+    window_->resize(w, h);
     window_->move(x, y);
     ApplyWindowIcon();
     window_->show();
@@ -222,19 +224,20 @@ void QtToolkit::CreateFrame(int id, int x, int y, int w, int h, const std::strin
             MakeInert(sunken);
             Register(id, Kind::SunkenFrame, sunken);
         }
+        sunken->setGeometry(x, y, w, h);
         frame = sunken;
     } else {
-        auto* group = static_cast<QGroupBox*>(Reusable(id, Kind::GroupBox));
+        auto* group = static_cast<qt::GroupBoxControl*>(Reusable(id, Kind::GroupBox));
         if (!group) {
-            group = new QGroupBox(window_.get());
+            group = new qt::GroupBoxControl(window_.get());
             MakeInert(group);
             Register(id, Kind::GroupBox, group);
         }
-        group->setTitle(Latin1(text));
+        group->SetCaption(Latin1(text));
+        group->Place(QRect(x, y, w, h));
         frame = group;
     }
     ResetLook(id, false);
-    frame->setGeometry(x, y, w, h);
     StackFramesAndPictures(frame);
     frame->show();
 }
@@ -258,6 +261,9 @@ void QtToolkit::CreateTextField(int id, int x, int y, int w, int h, const std::s
         label->setWordWrap(true);
         label->setAutoFillBackground(true);
         label->setLineWidth(SunkenLineWidth);
+        // Without this Qt indents the text of a framed label from the edge it is aligned to,
+        // and the first line would start well below the top edge inside the border.
+        label->setIndent(0);
         MakeInert(label);
         Register(id, Kind::TextField, label);
     }
@@ -350,9 +356,11 @@ void QtToolkit::SetText(int id, const std::string& text) {
         case Kind::Button:
             static_cast<QPushButton*>(control->widget)->setText(Latin1(text));
             break;
-        case Kind::GroupBox:
-            static_cast<QGroupBox*>(control->widget)->setTitle(Latin1(text));
+        case Kind::GroupBox: {
+            auto* group = static_cast<qt::GroupBoxControl*>(control->widget);
+            group->SetCaption(Latin1(text));
             break;
+        }
         case Kind::TextField: {
             auto* label = static_cast<QLabel*>(control->widget);
             const QString fieldText = FieldText(text);

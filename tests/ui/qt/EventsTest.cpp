@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "ToolkitFixture.h"
 
@@ -164,12 +165,48 @@ TEST_F(ListTest, ChoosingWithTheMouseRaisesEventsAndChanges) {
 
 TEST_F(ListTest, ArrowKeysChangeTheChoiceWithAnEvent) {
     const std::pair<Qt::Key, int> steps[] = {
-        {Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}, {Qt::Key_Up, 1}};
+        {Qt::Key_Down, 2},  {Qt::Key_Down, 3},  {Qt::Key_Up, 2},   {Qt::Key_Up, 1},
+        {Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_Left, 2}, {Qt::Key_Left, 1},
+        {Qt::Key_Left, 0},  {Qt::Key_Right, 1}};
     for (const auto& [key, index] : steps) {
         SCOPED_TRACE(index);
         QTest::keyClick(Window()->windowHandle(), key);
         EXPECT_EQ(TakeControlIds(), Ids({100}));
         EXPECT_EQ(toolkit.GetState(100), index);
+    }
+}
+
+// One notch of a mouse wheel over the middle of a widget; down moves to the next item.
+void Wheel(QWidget* widget, bool down) {
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(ListTest, WheelOverTheListWithoutFocusChangesNothing) {
+    Widget(92)->setFocus(Qt::OtherFocusReason);
+    TakeEvents();
+    for (const bool down : {true, false, true}) {
+        Wheel(list, down);
+        EXPECT_EQ(toolkit.PendingEventCount(), 0u);
+        EXPECT_EQ(toolkit.GetState(100), 1);
+        EXPECT_EQ(QApplication::focusWidget(), Widget(92));
+    }
+}
+
+TEST_F(ListTest, WheelOverTheFocusedListActsLikeTheArrowKeys) {
+    const std::pair<bool, int> steps[] = {{true, 2}, {true, 3}, {false, 2}, {false, 1}};
+    for (const auto& [down, index] : steps) {
+        SCOPED_TRACE(index);
+        Wheel(list, down);
+        const Ids byWheel = TakeControlIds();
+        EXPECT_EQ(toolkit.GetState(100), index);
+        toolkit.SetState(100, down ? index - 1 : index + 1);
+        QTest::keyClick(Window()->windowHandle(), down ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(toolkit.GetState(100), index);
+        EXPECT_EQ(byWheel, TakeControlIds());
+        EXPECT_EQ(byWheel, Ids({100}));
     }
 }
 

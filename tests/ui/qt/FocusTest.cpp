@@ -62,6 +62,22 @@ TEST_F(ToolkitTest, TabMovesOverVisibleBoxesAndListInCreationOrder) {
     }
 }
 
+TEST_F(ToolkitTest, ArrowKeysOnAFocusedBoxChangeNothing) {
+    CreateStartupControls(toolkit);
+    CreateKeyPartAndLabel(toolkit);
+    toolkit.SetHidden(93, 0);
+    for (const int box : {91, 92, 93})
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left}) {
+            SCOPED_TRACE(::testing::Message() << box << " key " << key);
+            Widget(box)->setFocus(Qt::OtherFocusReason);
+            TakeEvents();
+            QTest::keyClick(Window()->windowHandle(), key);
+            EXPECT_EQ(FocusedId(toolkit), box);
+            EXPECT_EQ(toolkit.PendingEventCount(), 0u);
+            for (const int id : {91, 92, 93, 100}) EXPECT_EQ(toolkit.GetState(id), 0) << id;
+        }
+}
+
 TEST_F(ToolkitTest, ClickGivesBoxesAndListTheFocusButNotOtherControls) {
     CreateStartupControls(toolkit);
     CreateKeyPartAndLabel(toolkit);

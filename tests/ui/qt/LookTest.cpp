@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
+#include <QScrollBar>
 
 #include "ToolkitFixture.h"
 #include "assets/Assets.h"
@@ -60,6 +61,29 @@ TEST_F(ToolkitTest, CarriageReturnStartsCentredLinesFromTheTop) {
         EXPECT_LT(lines.front().top - inside.top(), QFontMetrics(label->font()).height() / 2);
         for (const InkLine& line : lines)
             EXPECT_NEAR(line.left - inside.left(), inside.right() - line.right, 2);
+    }
+}
+
+TEST_F(ToolkitTest, FirstLineStartsAtTheInnerTopEdgeWithOrWithoutBorder) {
+    // The same text in the same font and size, once with the sunken border and once without:
+    // inside the border, the ink must start exactly as high as in the borderless field.
+    const FontHandle display = toolkit.LoadFontFace(2, "Times New Roman", 28);
+    const std::pair<const char*, FontHandle> cases[] = {
+        {"Akkord", 0}, {"Noten", 0}, {"QTB-Akkord\rEm", display}, {"DUR", display}};
+    for (const auto& [text, font] : cases) {
+        SCOPED_TRACE(text);
+        toolkit.CreateTextField(101, 30, 100, 200, 100, text, TextSunkenBorder | TextCentred);
+        toolkit.CreateTextField(102, 240, 100, 200, 100, text, TextCentred);
+        toolkit.SetFont(101, font);
+        toolkit.SetFont(102, font);
+        auto* bordered = static_cast<QLabel*>(Widget(101));
+        auto* plain = static_cast<QLabel*>(Widget(102));
+        ASSERT_GT(bordered->contentsRect().top(), 0);  // the border takes room
+        const std::vector<InkLine> inBorder = InkLines(bordered), inPlain = InkLines(plain);
+        ASSERT_FALSE(inBorder.empty());
+        ASSERT_EQ(inBorder.size(), inPlain.size());
+        EXPECT_EQ(inBorder.front().top - bordered->contentsRect().top(),
+                  inPlain.front().top - plain->contentsRect().top());
     }
 }
 
@@ -156,10 +180,88 @@ TEST_F(ToolkitTest, MainWindowPlaceSizeCaptionAndButtons) {
     EXPECT_EQ(window->windowTitle(), " Melvora");
     EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(0, 40));
     EXPECT_EQ(window->size(), QSize(700, 500));
-    EXPECT_EQ(window->minimumSize(), window->maximumSize());
     for (const Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
                                       Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
         EXPECT_TRUE(window->windowFlags().testFlag(hint)) << hint;
+}
+
+// A window manager offers maximising only to a window that may grow; it never gets smaller than
+// its inner 700 x 500, and grown, it only shows more background.
+TEST_F(ToolkitTest, GrownWindowKeepsEveryControlAndShowsBackgroundBeyond) {
+    CreateStartupControls(toolkit);
+    QWidget* window = Window();
+    EXPECT_EQ(window->minimumSize(), QSize(700, 500));
+    EXPECT_GT(window->maximumWidth(), 1920);
+    EXPECT_GT(window->maximumHeight(), 1200);
+    const QImage before = window->grab().toImage();
+    std::vector<QRect> places;
+    for (QWidget* child : window->findChildren<QWidget*>()) places.push_back(child->geometry());
+    window->resize(1000, 760);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->size(), QSize(1000, 760));
+    const QImage grown = window->grab().toImage();
+    EXPECT_EQ(grown.copy(0, 0, 700, 500), before);
+    const QColor face = window->palette().color(QPalette::Window);
+    for (const QRect beyond : {QRect(700, 0, 300, 760), QRect(0, 500, 1000, 260)})
+        for (int y = beyond.top(); y <= beyond.bottom(); y += 7)
+            for (int x = beyond.left(); x <= beyond.right(); x += 7)
+                ASSERT_EQ(grown.pixelColor(x, y), face) << x << "," << y;
+    window->resize(700, 500);
+    QCoreApplication::processEvents();
+    std::vector<QRect> after;
+    for (QWidget* child : window->findChildren<QWidget*>()) after.push_back(child->geometry());
+    EXPECT_EQ(after, places);
+    EXPECT_EQ(window->grab().toImage(), before);
+    EXPECT_EQ(toolkit.PendingEventCount(), 0u);
+}
+
+// The ink of a picture: pixels clearly darker than the window face.
+bool IsInk(const QColor& pixel, const QColor& face) {
+    return pixel.lightness() < face.lightness() - 60;
+}
+
+TEST_F(ToolkitTest, GroupBoxIsAnEtchedRectangleWithItsCaptionSetIntoItsTopEdge) {
+    CreateStartupControls(toolkit);
+    const QImage shot = Window()->grab().toImage();
+    const QColor face = Window()->palette().color(QPalette::Window);
+    const QRect box(490, 10, 150, 180);
+    // The caption: ink at the left of the top edge, rising above it and reaching below it.
+    int captionLeft = box.right(), captionRight = box.left(), above = 0, below = 0;
+    for (int y = 0; y < box.top() + 15; ++y)
+        for (int x = box.left() + 1; x < box.left() + 80; ++x)
+            if (y != box.top() && IsInk(shot.pixelColor(x, y), face)) {
+                captionLeft = std::min(captionLeft, x);
+                captionRight = std::max(captionRight, x);
+                (y < box.top() ? above : below) += 1;
+            }
+    EXPECT_GT(above, 0);
+    EXPECT_GT(below, 0);
+    EXPECT_LT(captionLeft, box.left() + 16);
+    ASSERT_GT(captionRight, captionLeft);
+    // The rectangle: a line on all four edges (the top one right of the caption) that differs
+    // from the face, in the first row and column of the box and in the last but one.
+    std::vector<QPoint> edge;
+    for (int x = captionRight + 6; x < box.right(); ++x) edge.push_back({x, box.top()});
+    for (int x = box.left(); x < box.right(); ++x) edge.push_back({x, box.bottom() - 1});
+    for (int y = box.top(); y < box.bottom(); ++y) {
+        edge.push_back({box.left(), y});
+        edge.push_back({box.right() - 1, y});
+    }
+    for (const QPoint p : edge) ASSERT_NE(shot.pixelColor(p), face) << p.x() << "," << p.y();
+    // Outside and inside it the window background, except where the caption and the option
+    // boxes stand.
+    const QRect caption(QPoint(captionLeft - 1, 0), QPoint(captionRight + 1, box.top() + 15));
+    const QRect boxes[] = {caption, Widget(91)->geometry(), Widget(92)->geometry()};
+    const QRect inside = box.adjusted(3, 3, -3, -3);
+    for (int y = 0; y < 230; ++y)
+        for (int x = box.left() - 10; x < box.right() + 10; ++x) {
+            const QPoint p(x, y);
+            const bool onBox = std::any_of(std::begin(boxes), std::end(boxes),
+                                           [&](const QRect& r) { return r.contains(p); });
+            if (inside.contains(p) ? !onBox : !box.adjusted(0, -8, 0, 0).contains(p)) {
+                ASSERT_EQ(shot.pixelColor(p), face) << x << "," << y;
+            }
+        }
 }
 
 TEST(WindowIcon, GivenBeforeOrAfterOpeningTheWindow) {
@@ -192,6 +294,26 @@ TEST_F(ToolkitTest, DropDownFieldTakesTheHeightItsFontNeeds) {
     ASSERT_TRUE(popup->isVisible());
     EXPECT_GE(popup->geometry().top(), list->mapToGlobal(QPoint(0, field.height())).y() - 1);
     list->hidePopup();
+}
+
+TEST_F(ToolkitTest, OpenListShowsEveryItemWithoutAScrollBar) {
+    CreateStartupControls(toolkit);
+    const FontHandle display = toolkit.LoadFontFace(2, "Times New Roman", 28);
+    for (const FontHandle font : {FontHandle{0}, display}) {
+        SCOPED_TRACE(font);
+        toolkit.SetFont(100, font);
+        auto* list = static_cast<QComboBox*>(Widget(100));
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        ASSERT_TRUE(view->window()->isVisible());
+        EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+        ASSERT_EQ(list->count(), 4);
+        for (int row = 0; row < list->count(); ++row)
+            EXPECT_TRUE(
+                view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0))))
+                << row;
+        list->hidePopup();
+    }
 }
 
 TEST_F(ToolkitTest, PictureControlShowsItsPictureUnscaledAtItsSize) {

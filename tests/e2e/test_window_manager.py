@@ -1,0 +1,67 @@
+"""The window under a window manager: maximised, restored, minimised and moved, it keeps every
+control at its place, shows only background beyond its 700 x 500, and raises no event."""
+import pytest
+
+from screen import BACKGROUND_POINT, WINDOW_SIZE
+from support import xserver
+from support.xserver import poll
+
+WM_TIMEOUT = 10.0  # seconds the window manager may take to carry out a request
+
+
+def inner_rows(image, width, height):
+    return [row[:3 * width] for row in list(image.rgb_rows())[:height]]
+
+
+def test_maximise_and_restore_under_openbox(openbox, launch, screen_of):
+    program = launch()
+    screen = screen_of(program)
+    conn, window = program.conn, program.window
+    screen.expect(lit=[], yellow=False, what="start-up")
+    width, height = WINDOW_SIZE
+    before = program.grab(width, height)
+    face = before.pixel(*BACKGROUND_POINT)
+    assert program.inner_size() == WINDOW_SIZE
+
+    xserver.set_maximised(conn, window, True)
+    grown = poll(lambda: program.inner_size()[0] > width and program.inner_size()[1] > height,
+                 WM_TIMEOUT)
+    assert grown, f"maximised, the inner area stays {program.inner_size()}"
+    # Let the program finish painting the grown window before the picture is taken.
+    screen.wait_until_idle("maximised")
+    full = program.grab()
+    assert inner_rows(full, width, height) == inner_rows(before, width, height), \
+        "maximised, the 700 x 500 area changed"
+    beyond = [(x, y) for y in range(0, full.height, 5) for x in range(0, full.width, 5)
+              if x >= width or y >= height]
+    wrong = [(p, full.pixel(*p)) for p in beyond if full.pixel(*p) != face]
+    assert not wrong, f"maximised, {len(wrong)} points beyond 700 x 500 are not background, " \
+                      f"e.g. {wrong[:3]}"
+
+    xserver.set_maximised(conn, window, False)
+    assert poll(lambda: program.inner_size() == WINDOW_SIZE, WM_TIMEOUT), \
+        f"restored, the inner area is {program.inner_size()}"
+    screen.wait_until_idle("restored")
+    assert program.grab(width, height).data == before.data, "restored, the window looks different"
+    # No event reached the program: the first one would put the results on the yellow ground.
+    screen.expect(lit=[], yellow=False, maj7_shown=False, what="after maximise and restore")
+
+
+def test_minimise_and_move_under_openbox(openbox, launch, screen_of):
+    program = launch()
+    screen = screen_of(program)
+    conn, window = program.conn, program.window
+    before = screen.expect(lit=[], yellow=False, what="start-up")
+
+    xserver.minimise(conn, window)
+    assert poll(lambda: window.get_attributes().map_state != 2, WM_TIMEOUT), \
+        "the window was not minimised"
+    xserver.activate(conn, window)
+    assert poll(lambda: window.get_attributes().map_state == 2, WM_TIMEOUT), \
+        "the window did not come back"
+    start = program.origin()
+    xserver.move(conn, window, 150, 120)
+    assert poll(lambda: program.origin() != start, WM_TIMEOUT), "the window did not move"
+    screen.wait_until_idle("moved")
+    assert program.grab(*WINDOW_SIZE).data == before.data, "the window looks different"
+    screen.expect(lit=[], yellow=False, maj7_shown=False, what="after minimise and move")
