@@ -10,5 +10,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug
 fi
 cmake --build "$build" -j"$(nproc)" --target melvora
-PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest tests/e2e -q --program "$build/src/app/melvora" \
-  --screenshots docs -k "start_up_screen or road_of_one_click or chords_of_each_family"
+# The X11 tests that take the pictures, named by node so that no other test of the same name
+# (the Wayland one compares its screen with docs/screenshot-start.png) runs before them.
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -q --program "$build/src/app/melvora" \
+  --screenshots docs tests/e2e/test_window.py::test_start_up_screen \
+  tests/e2e/test_input.py::test_road_of_one_click tests/e2e/test_input.py::test_chords_of_each_family
