@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -26,8 +28,18 @@ void CheckInvariants(const Harness& h) {
     EXPECT_LE(h.app.rootIndex, 17);
 }
 
+// MELVORA_TEST_SEED when set, else a new seed; printed so that a run can be repeated.
+unsigned Seed() {
+    const char* given = std::getenv("MELVORA_TEST_SEED");
+    const unsigned seed = given && *given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
+                                          : std::random_device{}();
+    std::printf("invariants: seed %u (repeat with MELVORA_TEST_SEED=%u)\n", seed, seed);
+    std::fflush(stdout);
+    return seed;
+}
+
 TEST(Invariants, HoldAfterEveryEventOfRandomSequences) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = Seed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
