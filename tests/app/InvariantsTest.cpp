@@ -12,7 +12,8 @@ namespace melvora::testing {
 namespace {
 
 void CheckInvariants(const Harness& h) {
-    const int minor = h.Tick(MinorBox), seventh = h.Tick(SeventhBox), maj7 = h.Tick(MajorSeventhBox);
+    const int minor = h.Tick(MinorBox), seventh = h.Tick(SeventhBox),
+              maj7 = h.Tick(MajorSeventhBox);
     const int sLatch = h.app.seventhLatch, mLatch = h.app.majorSeventhLatch;
     const int family = h.Tick(BrandBox);
     EXPECT_TRUE(!seventh || sLatch == 1) << "1: ticked 7th. without its latch";
@@ -52,18 +53,31 @@ TEST(Invariants, HoldAfterEveryEventOfRandomSequences) {
             h.fake.ClearLog();
             bool resolves = true;
             switch (pick(6)) {
-                case 0: h.fake.Click(1 + pick(27)); break;
-                case 1: h.fake.Click(MinorBox); break;
-                case 2: h.fake.Click(SeventhBox); break;
-                case 3:
-                    if (h.Hidden(MajorSeventhBox)) h.fake.Raise(BrandBox);  // focus, list opened
-                    else h.fake.Click(MajorSeventhBox);
+                case 0:
+                    h.fake.Click(1 + pick(27));
                     break;
-                case 4: h.fake.Choose(BrandBox, pick(4)); break;
+                case 1:
+                    h.fake.Click(MinorBox);
+                    break;
+                case 2:
+                    h.fake.Click(SeventhBox);
+                    break;
+                case 3:
+                    if (h.Hidden(MajorSeventhBox))
+                        h.fake.Raise(BrandBox);  // focus, list opened
+                    else
+                        h.fake.Click(MajorSeventhBox);
+                    break;
+                case 4:
+                    h.fake.Choose(BrandBox, pick(4));
+                    break;
                 default:
                     resolves = false;
-                    if (pick(2)) h.fake.Raise(noRule[pick(std::size(noRule))]);
-                    else h.fake.Other(pick(2) ? 0 : 17 + pick(100));  // never a close or control event
+                    if (pick(2))
+                        h.fake.Raise(noRule[pick(std::size(noRule))]);
+                    else
+                        h.fake.Other(pick(2) ? 0
+                                             : 17 + pick(100));  // never a close or control event
             }
             h.Run();
             const auto& log = h.fake.Log();

@@ -41,7 +41,7 @@ QPoint Interior(const ExpectedPart& part) {
 
 // The keyboard as at start-up, in an opened window of the program's size.
 class KeyboardWidgetTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(toolkit.InitToolkit());
         toolkit.OpenMainWindow(0, 0, 40, 700, 500, " Melvora", 0);
@@ -58,8 +58,12 @@ class KeyboardWidgetTest : public ::testing::Test {
     }
     void TearDown() override { toolkit.ReleaseAll(); }
 
-    QWidget* Window() const { return toolkit.WidgetOf(0); }
-    QImage Grab() const { return Window()->grab().toImage(); }
+    // The window with the staged changes on it, as the program's next wait puts them there.
+    QWidget* Window() {
+        toolkit.ApplyPendingChanges();
+        return toolkit.WidgetOf(0);
+    }
+    QImage Grab() { return Window()->grab().toImage(); }
 
     std::vector<int> TakeControlIds() {
         std::vector<int> ids;

@@ -52,10 +52,14 @@ struct Program {
     }
     ~Program() { ShutDown(app); }
 
-    QWidget* Window() const { return toolkit.WidgetOf(0); }
-    QWidget* Widget(int id) const { return toolkit.WidgetOf(id); }
-    QComboBox* List() const { return static_cast<QComboBox*>(Widget(BrandBox)); }
-    bool ListOpen() const { return List()->view()->window()->isVisible(); }
+    // The widget with the staged changes on it, as the program's next wait puts them there.
+    QWidget* Window() { return Widget(0); }
+    QWidget* Widget(int id) {
+        toolkit.ApplyPendingChanges();
+        return toolkit.WidgetOf(id);
+    }
+    QComboBox* List() { return static_cast<QComboBox*>(Widget(BrandBox)); }
+    bool ListOpen() { return List()->view()->window()->isVisible(); }
 
     // As RunEventLoop does for each event, without blocking: Qt delivers what is posted, and
     // every ControlEvent is handled to the end before the next is taken.

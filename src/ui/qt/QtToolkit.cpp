@@ -1,6 +1,7 @@
 #include "ui/qt/QtToolkit.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QBuffer>
@@ -91,17 +92,11 @@ void QtToolkit::ApplyWindowIcon() {
     if (!icon.isNull()) window_->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
+void QtToolkit::ApplyPendingChanges() {
+    pending_.Flush([this](int id) { return WidgetOf(id); });
+}
+
 QWidget* QtToolkit::WidgetOf(int id) const {
-    ApplyPendingChanges();
-    return Lookup(id);
-}
-
-void QtToolkit::ApplyPendingChanges() const {
-    ApplyPendingLooks();
-    ApplyPendingVisibility();
-}
-
-QWidget* QtToolkit::Lookup(int id) const {
     if (id == 0) return window_.get();
     const Control* control = Find(id);
     return control ? control->widget : nullptr;
@@ -110,21 +105,6 @@ QWidget* QtToolkit::Lookup(int id) const {
 const QtToolkit::Control* QtToolkit::Find(int id) const {
     const auto found = controls_.find(id);
     return found == controls_.end() ? nullptr : &found->second;
-}
-
-QWidget* QtToolkit::Reusable(int id, Kind kind) {
-    pendingHidden_.erase(id);  // a new control is shown
-    pendingLooks_.erase(id);
-    const auto found = controls_.find(id);
-    if (found == controls_.end()) return nullptr;
-    if (found->second.kind == kind) return found->second.widget;
-    delete found->second.widget;
-    controls_.erase(found);
-    return nullptr;
-}
-
-void QtToolkit::Register(int id, Kind kind, QWidget* widget) {
-    controls_[id] = {kind, widget};
 }
 
 ToolkitStart QtToolkit::InitToolkit() {
@@ -136,7 +116,7 @@ ToolkitStart QtToolkit::InitToolkit() {
 
 void QtToolkit::OpenMainWindow(int, int x, int y, int w, int h, const std::string& title, int) {
     controls_.clear();
-    pendingLooks_.clear();
+    pending_.Clear();
     window_ = std::make_unique<qt::MainWindowWidget>(events_);
     window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -169,7 +149,7 @@ PictureRef QtToolkit::MakePictureFromBmp(int pictureId, std::span<const unsigned
     QPixmap picture = QPixmap::fromImage(image);
     if (const auto old = pictureIds_.find(pictureId); old != pictureIds_.end())
         pictures_.erase(old->second);
-    const PictureRef handle = ++lastPicture_;
+    const PictureRef handle = ++picturesMade_;
     pictures_.emplace(handle, std::move(picture));
     pictureIds_.insert_or_assign(pictureId, handle);
     return handle;
@@ -180,16 +160,33 @@ PictureRef QtToolkit::PictureHandle(int pictureId) {
     return found == pictureIds_.end() ? 0 : found->second;
 }
 
+// The control under id if it is of `kind` (it takes the look of a new control at the next flush),
+// else a new one from make(); a control of another kind under id is destroyed first.
+template <class Widget, class Make>
+std::pair<Widget*, bool> QtToolkit::ReuseOrCreate(int id, Kind kind, bool fillsBackground,
+                                                  Make make) {
+    pending_.Forget(id);  // a control created again is shown, with nothing staged
+    if (const auto found = controls_.find(id); found != controls_.end()) {
+        if (found->second.kind == kind) {
+            pending_.StageNewLook(id, window_->palette(), fillsBackground);
+            return {static_cast<Widget*>(found->second.widget), true};
+        }
+        delete found->second.widget;
+        controls_.erase(found);
+    }
+    Widget* made = make();
+    controls_[id] = {kind, made};
+    return {made, false};
+}
+
 void QtToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) {
     if (!window_) return;
-    auto* box = static_cast<QCheckBox*>(Reusable(id, Kind::CheckBox));
-    if (box) {
-        ResetLook(id, false);
+    const auto [box, reused] = ReuseOrCreate<QCheckBox>(id, Kind::CheckBox, false, [&] {
+        return new qt::CheckBoxControl(events_, id, window_.get());
+    });
+    if (reused) {
         const QSignalBlocker quiet(box);
         box->setChecked(false);
-    } else {
-        box = new qt::CheckBoxControl(events_, id, window_.get());
-        Register(id, Kind::CheckBox, box);
     }
     box->setText(Latin1(text));
     box->setGeometry(x, y, w, h);
@@ -198,13 +195,9 @@ void QtToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::st
 
 void QtToolkit::CreateButton(int id, int x, int y, int w, int h, const std::u8string& text) {
     if (!window_) return;
-    auto* button = static_cast<QPushButton*>(Reusable(id, Kind::Button));
-    if (button) {
-        ResetLook(id, false);
-    } else {
-        button = new qt::ButtonControl(events_, id, window_.get());
-        Register(id, Kind::Button, button);
-    }
+    QPushButton* button = ReuseOrCreate<QPushButton>(id, Kind::Button, false, [&] {
+                              return new qt::ButtonControl(events_, id, window_.get());
+                          }).first;
     button->setText(QString::fromUtf8(reinterpret_cast<const char*>(text.data()),
                                       static_cast<qsizetype>(text.size())));
     button->setGeometry(x, y, w, h);
@@ -216,28 +209,24 @@ void QtToolkit::CreateFrame(int id, int x, int y, int w, int h, const std::strin
     if (!window_) return;
     QWidget* frame = nullptr;
     if (flags & FrameSunken) {
-        auto* sunken = static_cast<QFrame*>(Reusable(id, Kind::SunkenFrame));
-        if (!sunken) {
-            sunken = new QFrame(window_.get());
-            sunken->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            sunken->setLineWidth(SunkenLineWidth);
-            MakeInert(sunken);
-            Register(id, Kind::SunkenFrame, sunken);
-        }
-        sunken->setGeometry(x, y, w, h);
-        frame = sunken;
+        frame = ReuseOrCreate<QFrame>(id, Kind::SunkenFrame, false, [&] {
+                    auto* sunken = new QFrame(window_.get());
+                    sunken->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                    sunken->setLineWidth(SunkenLineWidth);
+                    MakeInert(sunken);
+                    return sunken;
+                }).first;
+        frame->setGeometry(x, y, w, h);
     } else {
-        auto* group = static_cast<qt::GroupBoxControl*>(Reusable(id, Kind::GroupBox));
-        if (!group) {
-            group = new qt::GroupBoxControl(window_.get());
-            MakeInert(group);
-            Register(id, Kind::GroupBox, group);
-        }
+        auto* group = ReuseOrCreate<qt::GroupBoxControl>(id, Kind::GroupBox, false, [&] {
+                          auto* made = new qt::GroupBoxControl(window_.get());
+                          MakeInert(made);
+                          return made;
+                      }).first;
         group->SetCaption(Latin1(text));
         group->Place(QRect(x, y, w, h));
         frame = group;
     }
-    ResetLook(id, false);
     StackFramesAndPictures(frame);
     frame->show();
 }
@@ -252,21 +241,19 @@ void QtToolkit::StackFramesAndPictures(QWidget* frame) {
 void QtToolkit::CreateTextField(int id, int x, int y, int w, int h, const std::string& text,
                                 int flags) {
     if (!window_) return;
-    auto* label = static_cast<QLabel*>(Reusable(id, Kind::TextField));
-    if (label) {
-        ResetLook(id, true);
-    } else {
-        label = new QLabel(window_.get());
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setAutoFillBackground(true);
-        label->setLineWidth(SunkenLineWidth);
-        // Without this Qt indents the text of a framed label from the edge it is aligned to,
-        // and the first line would start well below the top edge inside the border.
-        label->setIndent(0);
-        MakeInert(label);
-        Register(id, Kind::TextField, label);
-    }
+    QLabel* label = ReuseOrCreate<QLabel>(id, Kind::TextField, true, [&] {
+                        auto* made = new QLabel(window_.get());
+                        made->setTextFormat(Qt::PlainText);
+                        made->setWordWrap(true);
+                        made->setAutoFillBackground(true);
+                        made->setLineWidth(SunkenLineWidth);
+                        // Without this Qt indents the text of a framed label from the edge it is
+                        // aligned to, and the first line would start well below the top edge
+                        // inside the border.
+                        made->setIndent(0);
+                        MakeInert(made);
+                        return made;
+                    }).first;
     const Qt::Alignment alignment =
         Qt::AlignTop | ((flags & TextCentred) ? Qt::AlignHCenter : Qt::AlignLeft);
     if (label->alignment() != alignment) label->setAlignment(alignment);
@@ -281,15 +268,13 @@ void QtToolkit::CreateTextField(int id, int x, int y, int w, int h, const std::s
 
 void QtToolkit::CreateDropDownList(int id, int x, int y, int w, int h) {
     if (!window_) return;
-    auto* list = static_cast<qt::DropDownList*>(Reusable(id, Kind::DropDownList));
-    if (list) {
-        ResetLook(id, false);
+    const auto [list, reused] = ReuseOrCreate<qt::DropDownList>(id, Kind::DropDownList, false, [&] {
+        if (!listStyle_) listStyle_ = std::make_unique<qt::ListBelowFieldStyle>();
+        return new qt::DropDownList(events_, id, *listStyle_, window_.get());
+    });
+    if (reused) {
         const QSignalBlocker quiet(list);
         list->clear();
-    } else {
-        if (!listStyle_) listStyle_ = std::make_unique<qt::ListBelowFieldStyle>();
-        list = new qt::DropDownList(events_, id, *listStyle_, window_.get());
-        Register(id, Kind::DropDownList, list);
     }
     list->Place(QRect(x, y, w, h));
     list->show();
@@ -297,15 +282,12 @@ void QtToolkit::CreateDropDownList(int id, int x, int y, int w, int h) {
 
 void QtToolkit::CreatePictureControl(int id, int x, int y, int w, int h, PictureRef picture) {
     if (!window_) return;
-    auto* control = static_cast<qt::PictureControl*>(Reusable(id, Kind::Picture));
-    if (control) {
-        ResetLook(id, false);
-        if (!control->accessibleName().isEmpty()) control->setAccessibleName(QString());
-    } else {
-        control = new qt::PictureControl(events_, id, window_.get());
-        Register(id, Kind::Picture, control);
-        control->lower();
-    }
+    const auto [control, reused] = ReuseOrCreate<qt::PictureControl>(id, Kind::Picture, false, [&] {
+        auto* made = new qt::PictureControl(events_, id, window_.get());
+        made->lower();
+        return made;
+    });
+    if (reused && !control->accessibleName().isEmpty()) control->setAccessibleName(QString());
     const auto found = pictures_.find(picture);
     control->SetPicture(found == pictures_.end() ? QPixmap() : found->second, QRect(x, y, w, h));
     control->show();
@@ -374,89 +356,38 @@ void QtToolkit::SetText(int id, const std::string& text) {
 }
 
 void QtToolkit::SetFont(int id, FontHandle font) {
-    QWidget* widget = Lookup(id);
+    QWidget* widget = WidgetOf(id);
     if (!widget) return;
     const auto found = fonts_.find(font);
-    if (const auto look = pendingLooks_.find(id); look != pendingLooks_.end()) {
-        look->second.font.reset();
-        if (found != fonts_.end()) look->second.font = found->second;
-        return;
-    }
-    widget->setFont(found == fonts_.end() ? QFont() : found->second);
+    pending_.SetFont(id, *widget,
+                     found == fonts_.end() ? std::nullopt : std::optional<QFont>(found->second));
 }
 
 void QtToolkit::SetAccessibleName(int id, const std::string& name) {
-    QWidget* widget = Lookup(id);
+    QWidget* widget = WidgetOf(id);
     if (!widget) return;
     const QString spoken = Latin1(name);
     if (widget->accessibleName() != spoken) widget->setAccessibleName(spoken);
 }
 
 void QtToolkit::SetHidden(int id, int hidden) {
-    if (Lookup(id)) pendingHidden_[id] = hidden != 0;
+    if (WidgetOf(id)) pending_.StageHidden(id, hidden != 0);
 }
 
 void QtToolkit::SetEnabled(int id, bool enabled) {
-    if (QWidget* widget = Lookup(id); widget && widget->isEnabled() != enabled)
+    if (QWidget* widget = WidgetOf(id); widget && widget->isEnabled() != enabled)
         widget->setEnabled(enabled);
 }
 
-void QtToolkit::ApplyPendingVisibility() const {
-    for (const auto& [id, hidden] : pendingHidden_) {
-        QWidget* widget = Lookup(id);
-        if (widget && widget->isHidden() != hidden) widget->setVisible(!hidden);
-    }
-    pendingHidden_.clear();
-}
-
 void QtToolkit::SetColor(int id, int which, int colour) {
-    QWidget* widget = Lookup(id);
-    if (!widget || (which != ColorText && which != ColorBackground)) return;
-    const auto look = pendingLooks_.find(id);
-    QPalette palette = look != pendingLooks_.end() ? look->second.palette : widget->palette();
-    const QColor color = ColourOf(colour);
+    QWidget* widget = WidgetOf(id);
+    if (!widget) return;
     if (which == ColorText) {
-        palette.setColor(QPalette::WindowText, color);
-        palette.setColor(QPalette::ButtonText, color);
-        palette.setColor(QPalette::Text, color);
-    } else {
-        palette.setColor(QPalette::Window, color);
+        pending_.SetColor(id, *widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text},
+                          ColourOf(colour), false);
+    } else if (which == ColorBackground) {
+        pending_.SetColor(id, *widget, {QPalette::Window}, ColourOf(colour), true);
     }
-    if (look != pendingLooks_.end()) {
-        look->second.palette = palette;
-        if (which == ColorBackground) look->second.fillsBackground = true;
-        return;
-    }
-    if (which == ColorBackground) widget->setAutoFillBackground(true);
-    widget->setPalette(palette);
-}
-
-// Back to the look of a new control: the inherited font and palette. The widget keeps its
-// present look until the pending looks are applied.
-void QtToolkit::ResetLook(int id, bool fillsBackground) {
-    Look look;
-    look.palette = window_->palette();
-    look.palette.setResolveMask(0);  // every role inherited
-    look.fillsBackground = fillsBackground;
-    pendingLooks_.insert_or_assign(id, std::move(look));
-}
-
-void QtToolkit::ApplyPendingLooks() const {
-    // Setting a font, palette or fill that a widget already has changes and repaints nothing.
-    for (const auto& [id, look] : pendingLooks_) {
-        QWidget* widget = Lookup(id);
-        if (!widget) continue;
-        if (look.font)
-            widget->setFont(*look.font);
-        else if (widget->testAttribute(Qt::WA_SetFont))
-            widget->setFont(QFont());
-        if (look.palette.resolveMask() != 0)
-            widget->setPalette(look.palette);
-        else if (widget->testAttribute(Qt::WA_SetPalette))
-            widget->setPalette(QPalette());
-        widget->setAutoFillBackground(look.fillsBackground);
-    }
-    pendingLooks_.clear();
 }
 
 int QtToolkit::WaitForEvent() {
@@ -519,8 +450,7 @@ void QtToolkit::ReleaseAll() {
     fonts_.clear();
     events_.Clear();
     eventPayload_.clear();
-    pendingHidden_.clear();
-    pendingLooks_.clear();
+    pending_.Clear();
 }
 
 }  // namespace melvora

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QFont>
@@ -14,6 +15,7 @@
 
 #include "ui/Toolkit.h"
 #include "ui/qt/EventQueue.h"
+#include "ui/qt/PendingChanges.h"
 
 class QApplication;
 class QStyle;
@@ -28,6 +30,31 @@ class PostedEventSink;
 }  // namespace qt
 
 // The toolkit on Qt 6 Widgets: one window with absolutely placed controls.
+//
+// What it guarantees:
+// - Ids: the window is 0; every control, picture, font and timer is found by the id the program
+//   gave it. A call on an id with nothing behind it does nothing.
+// - Replacement in place: creating a control under an id in use of the same kind reuses its
+//   widget (same place in focus and stacking order, no flicker); the reused control takes the
+//   look of a new one, and only what differs reaches the widget. Another kind under that id
+//   replaces the widget.
+// - Texts: Latin-1 bytes (a button's text is UTF-8); in a text field a lone "\r" or "\r\n"
+//   starts a line, and a hyphen never breaks a line.
+// - Deferred visibility: SetHidden takes effect when the program next waits (or a test
+//   flushes), so only the last visibility of a handling counts and a press is never dropped.
+// - No lost click: each click of a check box flips its tick once and raises one ControlEvent,
+//   also when clicks come faster than the program handles them (the flip then waits for its
+//   own event).
+// - Events of other threads arrive only through PostEvent, in order, via Qt's event queue.
+// - Start-up never ends the process: InitToolkit says whether no display was named or the
+//   named one could not be reached.
+//
+// Known limits:
+// - One window. Frames lie below all controls and pictures below everything else; stacking
+//   is not otherwise controlled.
+// - Fonts are matched by fontconfig ("Arial" is Liberation Sans here); the look follows the
+//   Fusion style.
+// - SetState and GetState serve check boxes and drop-down lists only.
 class QtToolkit final : public Toolkit {
 public:
     QtToolkit();
@@ -39,11 +66,12 @@ public:
     void SetWindowIconPng(std::span<const unsigned char> png);
 
     // Test seams: events raised and not yet taken by WaitForEvent; the widget behind an id
-    // (0 the window) with pending changes applied, or nullptr; and the pending visibility and
-    // looks put on the widgets, as WaitForEvent does before Qt runs again.
+    // (0 the window), or nullptr, as it stands (staged changes are not on it until a flush);
+    // and the flush itself, which puts the staged visibility and looks on the widgets as
+    // WaitForEvent does before Qt runs again.
     std::size_t PendingEventCount() const { return events_.Size(); }
     QWidget* WidgetOf(int id) const;
-    void ApplyPendingChanges() const;
+    void ApplyPendingChanges();
 
     ToolkitStart InitToolkit() override;
     void OpenMainWindow(int id, int x, int y, int w, int h, const std::string& title,
@@ -86,27 +114,11 @@ private:
         QWidget* widget;  // owned by the window
     };
 
-    // The live control under id if it is of this kind; any other control there is destroyed.
-    QWidget* Reusable(int id, Kind kind);
-    void Register(int id, Kind kind, QWidget* widget);
+    // The one way a control comes to be: the control under id if it is of this kind (and true),
+    // else a new one from make() (and false).
+    template <class Widget, class Make>
+    std::pair<Widget*, bool> ReuseOrCreate(int id, Kind kind, bool fillsBackground, Make make);
     const Control* Find(int id) const;
-    // The widget behind an id (0 the window), or nullptr; changes nothing.
-    QWidget* Lookup(int id) const;
-    // Visibility changes take effect when the program next waits or a widget is looked at from
-    // outside, so a control hidden and shown again within one handling is never hidden at all:
-    // hiding a button while it is pressed would drop the press.
-    void ApplyPendingVisibility() const;
-    // A control created again under its id gets the look of a new control of its kind, then
-    // what SetFont and SetColor give it. That look reaches the widget at the same moments as
-    // pending visibility and only where it differs, so a refresh that creates a control again
-    // with the look it had changes and repaints nothing.
-    struct Look {
-        std::optional<QFont> font;  // none: the inherited font
-        QPalette palette;           // the roles SetColor set are resolved, the rest inherited
-        bool fillsBackground = false;
-    };
-    void ResetLook(int id, bool fillsBackground);
-    void ApplyPendingLooks() const;
     void ApplyWindowIcon();
     // The tick flip of a check box click that came while earlier events were waiting.
     void FlipTick(int id);
@@ -116,12 +128,11 @@ private:
     std::unique_ptr<QStyle> listStyle_;  // used by the drop-down lists of the window
     std::unique_ptr<qt::MainWindowWidget> window_;
     std::map<int, Control> controls_;
-    mutable std::map<int, bool> pendingHidden_;  // id -> hidden
-    mutable std::map<int, Look> pendingLooks_;
+    qt::PendingChanges pending_;
     std::map<FontHandle, QFont> fonts_;
     std::map<PictureRef, QPixmap> pictures_;
     std::map<int, PictureRef> pictureIds_;
-    PictureRef lastPicture_ = 0;
+    PictureRef picturesMade_ = 0;  // handles count up from 1; none is used twice
     std::vector<unsigned char> iconPng_;
     qt::EventQueue events_;
     std::unique_ptr<qt::PostedEventSink> postedEvents_;  // made once; PostEvent's receiver

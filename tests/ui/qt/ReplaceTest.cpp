@@ -92,6 +92,30 @@ TEST_F(ToolkitTest, RecreatedPictureControlShowsTheNewPicture) {
     EXPECT_EQ(Widget(7)->grab().toImage().convertToFormat(QImage::Format_RGB32), second);
 }
 
+TEST_F(ToolkitTest, StagedChangesReachTheWidgetsOnlyAtTheFlush) {
+    CreateStartupControls(toolkit);
+    const FontHandle font = toolkit.LoadFontFace(2, "Times New Roman", 28);
+    toolkit.SetFont(101, font);
+    toolkit.SetColor(101, ColorBackground, Rgb(243, 240, 142));
+    toolkit.ApplyPendingChanges();
+    QWidget* box = toolkit.WidgetOf(91);
+    QWidget* field = toolkit.WidgetOf(101);
+    const QColor yellow(243, 240, 142);
+    toolkit.SetHidden(91, 1);
+    toolkit.CreateTextField(101, 30, 100, 200, 100, "Akkord", TextSunkenBorder | TextCentred);
+    // Looking the widgets up, however often, leaves them as they were.
+    for (int look = 0; look < 2; ++look) {
+        EXPECT_EQ(toolkit.WidgetOf(91), box);
+        EXPECT_FALSE(toolkit.WidgetOf(91)->isHidden());
+        EXPECT_EQ(toolkit.WidgetOf(101)->palette().color(QPalette::Window), yellow);
+        EXPECT_EQ(QFontInfo(toolkit.WidgetOf(101)->font()).pixelSize(), 37);
+    }
+    toolkit.ApplyPendingChanges();
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_NE(field->palette().color(QPalette::Window), yellow);
+    EXPECT_EQ(QFontInfo(field->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
+}
+
 TEST_F(ToolkitTest, ReleaseAllFreesPicturesWindowAndControls) {
     CreateStartupControls(toolkit);
     toolkit.MakePictureFromBmp(110, BmpFile(PatternImage(20, 30)));

@@ -26,8 +26,13 @@ protected:
     void SetUp() override;
     void TearDown() override { toolkit.ReleaseAll(); }
 
-    QWidget* Window() const { return toolkit.WidgetOf(0); }
-    QWidget* Widget(int id) const { return toolkit.WidgetOf(id); }
+    // The widget behind an id with the staged changes on it, as the program's next wait puts
+    // them there.
+    QWidget* Window() { return Widget(0); }
+    QWidget* Widget(int id) {
+        toolkit.ApplyPendingChanges();
+        return toolkit.WidgetOf(id);
+    }
 
     // Every event queued so far, as (kind, control id; 0 for other kinds); never blocks.
     std::vector<std::pair<int, int>> TakeEvents();
