@@ -9,12 +9,17 @@ import tempfile
 
 import pytest
 
-from screen import SETTLE_TIMEOUT
+from screen import SETTLE_TIMEOUT, WINDOW_SIZE, WINDOW_TITLE
 from support import png
 from support.wayland import AtspiHand, Weston, find_area, wait_for
 from support.xserver import START_TIMEOUT, stop
 
-REFERENCE = os.path.join(os.path.dirname(__file__), "..", "..", "docs", "screenshot-start.png")
+SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
+REFERENCE = os.path.join(SOURCE, "docs", "screenshot-start.png")
+# The menu entry's id: the name of the one desktop file the program installs.
+DESKTOP_ID = next(name.removesuffix(".desktop")
+                  for name in os.listdir(os.path.join(SOURCE, "assets", "desktop"))
+                  if name.endswith(".desktop"))
 
 
 class NativeProgram:
@@ -90,9 +95,22 @@ def window_place(native, reference, keep):
 
 
 def test_start_up_screen(native, keep):
-    """The inner area equals the X11 start-up screen pixel for pixel, and Qt has nothing to
-    complain of on the way (a missing Wayland plugin or protocol would be said on stderr)."""
-    window_place(native, png.read(REFERENCE), keep)
+    """A native desktop window of the program's own process, named by the menu entry's id (by
+    which the desktop shows its icon), whose inner area equals the X11 start-up screen pixel
+    for pixel under Qt's own title bar; and Qt has nothing to complain of on the way (a missing
+    Wayland plugin or protocol would be said on stderr)."""
+    x, y = window_place(native, png.read(REFERENCE), keep)
+    windows = [w for w in native.weston.toplevels() if w["pid"] == native.proc.pid]
+    assert len(windows) == 1, f"the compositor shows {windows} for the program"
+    window = windows[0]
+    assert window["title"] == WINDOW_TITLE
+    assert window["app_id"] == DESKTOP_ID
+    # The compositor takes the inner area as the opaque part; around it are Qt's title bar
+    # (above) and its frame.
+    width, height = WINDOW_SIZE
+    assert window["opaque"] == (x, y, x + width, y + height)
+    sx0, sy0, sx1, sy1 = window["surface"]
+    assert sx0 < x and sy0 < y and sx1 > x + width and sy1 > y + height
     assert native.stderr_text() == ""
 
 

@@ -123,7 +123,11 @@ StartedApplication StartApplication() {
         started.application.reset();
         started.start.outcome = ToolkitStart::Outcome::DisplayUnreachable;
         started.start.display = DisplayTried(platforms);
+        return started;
     }
+    // Under Wayland the window icon reaches only Qt's own title bar: the desktop (dock, task
+    // switcher) shows the icon of the menu entry that this id names.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MELVORA_APP_ID));
     return started;
 }
 

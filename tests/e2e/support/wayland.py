@@ -4,6 +4,7 @@ accessibility bus that gives the program input there."""
 
 import itertools
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -70,6 +71,26 @@ class Weston:
             return png.read(os.path.join(folder, shots[0]))
         finally:
             shutil.rmtree(folder, ignore_errors=True)
+
+    def toplevels(self):
+        """The compositor's own account of the desktop windows on it (its scene-graph debug
+        stream): for each, the client's process id, its title and application id, and the
+        output rectangles (x0, y0, x1, y1) of the whole surface and of its opaque part."""
+        result = subprocess.run(["weston-debug", "scene-graph"], env=self.env(), check=True,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=START_TIMEOUT)
+        found = []
+        for view in re.split(r"\n\s*View \d+ ", result.stdout)[1:]:
+            head = re.match(r"\(role xdg_toplevel, PID (\d+), surface ID \d+, top-level window"
+                            r"(?: '(.*?)')?(?: of (\S+))?, 0x[0-9a-f]+\):", view)
+            if not head:
+                continue
+            rects = [tuple(int(n) for n in m) for m in re.findall(
+                r"\((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", view)]
+            found.append({"pid": int(head.group(1)), "title": head.group(2),
+                          "app_id": head.group(3), "surface": rects[0] if rects else None,
+                          "opaque": rects[1] if len(rects) > 1 else None})
+        return found
 
     def close(self):
         stop(self.process)
