@@ -114,22 +114,25 @@ def test_start_up_screen(native, keep):
     assert native.stderr_text() == ""
 
 
+NO_COMPOSITOR = "melvora-no-compositor"
+
+
 @pytest.mark.parametrize("platform", [
     pytest.param(None, id="qt-chooses"),
     pytest.param("wayland", id="wayland-forced"),
 ])
 def test_unreachable_compositor(program_path, platform):
-    """A Wayland name with no compositor behind it and no X display: the line that names that
-    display as unreachable, and exit code 1."""
+    """A Wayland name with no compositor behind it and no X display: the one line naming that
+    display, and exit code 1, as for an X display that does not answer."""
     with tempfile.TemporaryDirectory(prefix="melvora-wl-") as runtime:
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="melvora-no-compositor")
+        env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=NO_COMPOSITOR)
         if platform:
             env["QT_QPA_PLATFORM"] = platform
         result = subprocess.run([program_path], env=env, cwd=runtime, stdin=subprocess.DEVNULL,
                                 capture_output=True, timeout=START_TIMEOUT)
     assert result.returncode == 1
-    expected = "melvora: grafische Anzeige \u00bbmelvora-no-compositor\u00ab nicht erreichbar"
-    assert result.stderr.decode("utf-8", "replace").splitlines() == [expected]
+    assert result.stderr.decode("utf-8", "replace").splitlines() == [
+        f"melvora: grafische Anzeige \u00bb{NO_COMPOSITOR}\u00ab nicht erreichbar"]
     assert result.stdout == b""
