@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-liberation2
-  poppler-utils
+  poppler-utils qt6-translations-l10n
   xvfb xauth xdotool python3 python3-xlib python3-pytest imagemagick x11-apps openbox
   desktop-file-utils appstream
   valgrind strace

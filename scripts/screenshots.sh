@@ -15,3 +15,9 @@ cmake --build "$build" -j"$(nproc)" --target melvora
 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -q --program "$build/src/app/melvora" \
   --screenshots docs tests/e2e/test_window.py::test_start_up_screen \
   tests/e2e/test_input.py::test_road_of_one_click tests/e2e/test_input.py::test_chords_of_each_family
+
+# The chord chart of one family, as the command line writes it, rendered from its PDF.
+chart_dir="$(mktemp -d)"
+trap 'rm -rf "$chart_dir"' EXIT
+"$build/src/app/melvora" --tabelle casio "$chart_dir/tabelle.pdf"
+pdftoppm -r 80 -png -singlefile "$chart_dir/tabelle.pdf" docs/chart-casio

@@ -41,7 +41,7 @@ const char* const QtFlagOptions[] = {"reverse", "testability", "nograb", "dograb
 const QString Tabelle = QStringLiteral("tabelle");
 
 QString Quoted(const QString& text) {
-    return QStringLiteral("\u201E") + text + QStringLiteral("\u201C");
+    return QStringLiteral("\u00BB") + text + QStringLiteral("\u00AB");
 }
 
 QString Usage() {

@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/Shell.h"
 #include "assets/Assets.h"
+#include "chart/ChartFeature.h"
+#include "chart/QtChartPrinter.h"
+#include "ui/Controls.h"
 #include "ui/qt/Application.h"
 #include "ui/qt/QtToolkit.h"
 
@@ -11,5 +14,9 @@ int main(int argc, char** argv) {
     melvora::qt::UseCommandLine(argc, argv);
     melvora::QtToolkit toolkit;
     toolkit.SetWindowIconPng(melvora::assets::IconPng());
-    return melvora::RunProgram(toolkit);
+    melvora::chart::QtChartPrinter chartPrinter(
+        [&toolkit] { return toolkit.WidgetOf(melvora::MainWindowId); });
+    melvora::chart::ChartFeature chartFeature(chartPrinter);
+    melvora::Feature* features[] = {&chartFeature};
+    return melvora::RunProgram(toolkit, features);
 }

@@ -20,7 +20,7 @@ constexpr double MarginMm = 12;
 constexpr int Resolution = 1200;
 
 QString Quoted(const QString& text) {
-    return QStringLiteral("\u201E") + text + QStringLiteral("\u201C");
+    return QStringLiteral("\u00BB") + text + QStringLiteral("\u00AB");
 }
 
 // Why `path` cannot be opened for writing, as far as the file system tells.

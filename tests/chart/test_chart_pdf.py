@@ -244,7 +244,7 @@ def only_line(result):
 
 def test_unknown_family_names_it_and_writes_nothing(tmp_path):
     line = only_line(run(["--tabelle", "bontempi", str(tmp_path / "x.pdf")]))
-    assert line == ("melvora: unbekannte Familie \u201ebontempi\u201c "
+    assert line == ("melvora: unbekannte Familie \u00bbbontempi\u00ab "
                     "(bekannt: yamaha, casio, roland, honer)")
     assert list(tmp_path.iterdir()) == []
 
@@ -266,14 +266,14 @@ def test_folder_that_cannot_be_written_keeps_what_is_there():
     finally:
         folder.chmod(0o755)
         shutil.rmtree(base)
-    assert line == (f"melvora: \u201e{old}\u201c kann nicht geschrieben werden: keine "
-                    f"Schreibrechte im Ordner \u201e{folder}\u201c")
+    assert line == (f"melvora: \u00bb{old}\u00ab kann nicht geschrieben werden: keine "
+                    f"Schreibrechte im Ordner \u00bb{folder}\u00ab")
 
 
 def test_missing_folder_is_named(tmp_path):
     target = tmp_path / "fehlt" / "x.pdf"
     line = only_line(run(["--tabelle", "honer", str(target)]))
-    assert line == f"melvora: den Ordner \u201e{target.parent}\u201c gibt es nicht"
+    assert line == f"melvora: den Ordner \u00bb{target.parent}\u00ab gibt es nicht"
     assert list(tmp_path.iterdir()) == []
 
 
@@ -281,16 +281,16 @@ def test_path_that_is_a_folder_is_refused(tmp_path):
     folder = tmp_path / "noten"
     folder.mkdir()
     line = only_line(run(["--tabelle", "roland", str(folder)]))
-    assert line == f"melvora: \u201e{folder}\u201c ist ein Ordner, keine Datei"
+    assert line == f"melvora: \u00bb{folder}\u00ab ist ein Ordner, keine Datei"
     assert list(folder.iterdir()) == [] and [p.name for p in tmp_path.iterdir()] == ["noten"]
 
 
 @pytest.mark.parametrize("args, first", [
     (["--tabelle", "casio"], "melvora: --tabelle braucht FAMILIE und DATEI"),
     (["--tabelle"], "melvora: --tabelle braucht FAMILIE und DATEI"),
-    (["--farbe", "rot"], "melvora: unbekannte Option \u201e--farbe\u201c"),
-    (["-q"], "melvora: unbekannte Option \u201e-q\u201c"),
-    (["lied.pdf"], "melvora: unerwartetes Argument \u201elied.pdf\u201c"),
+    (["--farbe", "rot"], "melvora: unbekannte Option \u00bb--farbe\u00ab"),
+    (["-q"], "melvora: unbekannte Option \u00bb-q\u00ab"),
+    (["lied.pdf"], "melvora: unerwartetes Argument \u00bblied.pdf\u00ab"),
 ], ids=["missing-file", "missing-both", "unknown-long", "unknown-short", "stray-argument"])
 def test_misuse_gives_one_line_and_the_usage(tmp_path, args, first):
     result = run(args, cwd=tmp_path)

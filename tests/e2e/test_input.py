@@ -52,18 +52,25 @@ def test_chords_of_each_family(screen, save_screenshot, family, boxes, part, lit
         save_screenshot(image, "screenshot-casio.png")
 
 
+# The panel's controls that take the focus ("Tabelle…"); they follow the window's own controls in
+# the Tab order, so a wrap from the brand list to "Moll" and back passes over them.
+PANEL_TAB_STOPS = 1
+OVER_PANEL = ["Tab"] * PANEL_TAB_STOPS
+BACK_OVER_PANEL = ["shift+Tab"] * PANEL_TAB_STOPS
+
 # Keys pressed, then the keys lit and whether "maj7" is shown. The focus starts nowhere, so the
 # first Tab reaches "Moll"; "maj7" takes part in the Tab order only while it is shown.
 KEYBOARD_STEPS = [
     (["Tab", "space"], ["ais", "c'"], False),                # Moll ticked: Cm on YAMAHA
     (["Tab", "Tab", "Down"], ["c", "d"], False),             # brand list: CASIO, Cm
     (["Down"], ["c'", "dis'"], True),                        # Roland, Cm
-    (["Tab", "space"], ["c'"], True),                        # wrapped to Moll, unticked: C
+    (["Tab"] + OVER_PANEL + ["space"], ["c'"], True),        # wrapped to Moll, unticked: C
     (["Tab", "Tab", "space"], ["h", "c'"], True),            # 7th., then maj7 ticked: Cmaj7
     (["shift+Tab", "space"], ["ais", "c'"], True),           # back to 7th., ticked: C7
-    (["shift+Tab", "shift+Tab", "Up"], ["c", "d", "e"], False),  # wrapped back to the list: CASIO C7
+    (["shift+Tab", "shift+Tab"] + BACK_OVER_PANEL + ["Up"], ["c", "d", "e"], False),
+    # ^ wrapped back to the list: CASIO C7
     (["Up"], ["h", "c'"], False),                            # YAMAHA C7
-    (["Tab", "space"], ["ais", "h", "c'"], False),           # wrapped to Moll, ticked: Cm7
+    (["Tab"] + OVER_PANEL + ["space"], ["ais", "h", "c'"], False),  # wrapped to Moll: Cm7
 ]
 
 

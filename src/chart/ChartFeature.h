@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/Feature.h"
+#include "chart/ChartPrinter.h"
+
+namespace melvora::chart {
+
+// The panel's "Tabelle…" button: prints the chart of the family chosen in the brand box.
+class ChartFeature final : public Feature {
+public:
+    explicit ChartFeature(ChartPrinter& printer) : printer_(printer) {}
+
+    void Start(App& app) override;
+    bool TakeEvent(App& app, const FeatureEvent& event) override;
+    void ChordResolved(App&, const ResolvedChord&, ChordOrigin) override {}
+    void ShutDown(App&) override {}
+
+private:
+    ChartPrinter& printer_;
+};
+
+}  // namespace melvora::chart

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/Shell.h"
+#include "chart/ChartFeature.h"
+#include "chart/QtChartPrinter.h"
+#include "ui/Controls.h"
+#include "ui/PanelLayout.h"
+#include "ui/qt/QtToolkit.h"
+
+namespace melvora::chart {
+namespace {
+
+// What the test saw of the print preview while it was open.
+struct Seen {
+    bool open = false;
+    bool modal = false;
+    QString title;
+    int pages = 0;
+    QWidget* parent = nullptr;
+};
+
+QPrintPreviewDialog* OpenPreview() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(widget);
+            dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Looks for the preview until it is open, then hands it to `act` (which closes it).
+void WhenPreviewOpens(std::function<void(QPrintPreviewDialog&)> act, int triesLeft = 200) {
+    QTimer::singleShot(10, [act, triesLeft] {
+        if (QPrintPreviewDialog* dialog = OpenPreview()) return act(*dialog);
+        if (triesLeft > 0) WhenPreviewOpens(act, triesLeft - 1);
+    });
+}
+
+class PrintDialogOnQt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartUp(app));
+        Feature* features[] = {&feature};
+        StartFeatures(app, features);
+    }
+    void TearDown() override { ShutDown(app); }
+
+    // Chooses `family`, clicks "Tabelle…" and runs the program until the preview has been
+    // handled by `act` and the window is closed.
+    void ClickChartButton(int family, std::function<void(QPrintPreviewDialog&)> act) {
+        toolkit.SetState(BrandBox, family);
+        WhenPreviewOpens(act);
+        QTest::mouseClick(toolkit.WidgetOf(ChartButton), Qt::LeftButton);
+        toolkit.PostEvent(CloseRequest, 0, {});
+        RunEventLoop(app);
+    }
+
+    QtToolkit toolkit;
+    App app{toolkit};
+    QtChartPrinter printer{[this] { return toolkit.WidgetOf(MainWindowId); }};
+    ChartFeature feature{printer};
+};
+
+TEST_F(PrintDialogOnQt, ButtonOpensThePreviewOfTheChosenFamily) {
+    Seen seen;
+    ClickChartButton(Honer, [&seen](QPrintPreviewDialog& dialog) {
+        seen.open = true;
+        seen.modal = dialog.isModal();
+        seen.title = dialog.windowTitle();
+        seen.parent = dialog.parentWidget();
+        if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
+            seen.pages = preview->pageCount();
+        dialog.reject();
+    });
+    ASSERT_TRUE(seen.open);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.title, QStringLiteral("Druckvorschau \u2013 Einfinger-Akkorde \u2013 Honer"));
+    EXPECT_EQ(seen.parent, toolkit.WidgetOf(MainWindowId));
+    EXPECT_EQ(seen.pages, 1);
+    EXPECT_EQ(OpenPreview(), nullptr);
+}
+
+// Printing to a PDF file writes that one file and nothing beside it.
+TEST_F(PrintDialogOnQt, PrintingWritesOnlyTheChosenFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = folder.filePath(QStringLiteral("tabelle.pdf"));
+    ClickChartButton(Casio, [&target](QPrintPreviewDialog& dialog) {
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(target);
+        if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) preview->print();
+        dialog.reject();
+    });
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("tabelle.pdf")});
+    QFile pdf(target);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.contains("/Count 1"));
+    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595"));  // A4: 595.28 x 841.89 points
+}
+
+}  // namespace
+}  // namespace melvora::chart
