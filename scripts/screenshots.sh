@@ -12,9 +12,11 @@ fi
 cmake --build "$build" -j"$(nproc)" --target melvora
 # The X11 tests that take the pictures, named by node so that no other test of the same name
 # (the Wayland one compares its screen with docs/screenshot-start.png) runs before them.
-PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -q --program "$build/src/app/melvora" \
-  --screenshots docs tests/e2e/test_window.py::test_start_up_screen \
-  tests/e2e/test_input.py::test_road_of_one_click tests/e2e/test_input.py::test_chords_of_each_family
+# The node ids come first: pytest finds the suite's options (--program, --screenshots) in the
+# conftest.py of the first path it is given.
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -q tests/e2e/test_window.py::test_start_up_screen \
+  tests/e2e/test_input.py::test_road_of_one_click tests/e2e/test_input.py::test_chords_of_each_family \
+  --program "$build/src/app/melvora" --screenshots docs
 
 # The chord chart of one family, as the command line writes it, rendered from its PDF.
 chart_dir="$(mktemp -d)"
