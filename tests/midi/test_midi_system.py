@@ -19,20 +19,40 @@ def _jack_env(server):
     return env
 
 
-@pytest.fixture
-def jack(monkeypatch):
-    """A private jackd with the dummy driver; the test's own clients reach it through the env."""
-    server = "melvora-midi-" + uuid.uuid4().hex[:8]
-    env = _jack_env(server)
+def _start_jackd(env, server, log):
+    """jackd on the dummy driver, once jack_lsp reaches it; None if it ended or hung."""
     proc = subprocess.Popen(
         ["jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"],
-        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env=env, stdout=log, stderr=subprocess.STDOUT)
     deadline = time.monotonic() + 15
     while subprocess.run(["jack_lsp"], env=env, capture_output=True).returncode != 0:
         if proc.poll() is not None or time.monotonic() > deadline:
             proc.kill()
-            pytest.fail("jackd did not come up")
+            proc.wait()
+            return None
         time.sleep(0.1)
+    return proc
+
+
+@pytest.fixture
+def jack(monkeypatch, tmp_path):
+    """A private jackd with the dummy driver; the test's own clients reach it through the env.
+    JACK allows eight servers on a machine at once ("Too many servers already active"), so a
+    server that ends while starting is tried again for a while; the failure shows what it said."""
+    deadline = time.monotonic() + 90
+    attempt = 0
+    while True:
+        attempt += 1
+        server = "melvora-midi-" + uuid.uuid4().hex[:8]
+        env = _jack_env(server)
+        log_path = tmp_path / f"jackd-{attempt}.log"
+        with open(log_path, "w") as log:
+            proc = _start_jackd(env, server, log)
+        if proc:
+            break
+        if time.monotonic() > deadline:
+            pytest.fail("jackd did not come up:\n" + log_path.read_text())
+        time.sleep(0.5)
     for key, value in env.items():
         monkeypatch.setenv(key, value)
     yield env
