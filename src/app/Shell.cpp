@@ -1,6 +1,7 @@
 #include "app/Shell.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "app/InputRules.h"
@@ -116,6 +117,10 @@ std::string StartFailureMessage(const ToolkitStart& start) {
                    "WAYLAND_DISPLAY gesetzt)";
         case ToolkitStart::Outcome::DisplayUnreachable:
             return "melvora: grafische Anzeige \u00bb" + start.display + "\u00ab nicht erreichbar";
+        case ToolkitStart::Outcome::VisualNotServed:
+            return "melvora: grafische Anzeige \u00bb" + start.display + "\u00ab hat nur " +
+                   std::to_string(start.depth) + " Bit Farbtiefe (n\u00f6tig sind mindestens " +
+                   std::to_string(start.neededDepth) + ")";
         case ToolkitStart::Outcome::Started:
             break;
     }

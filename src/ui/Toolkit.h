@@ -14,11 +14,15 @@ inline constexpr int TimerEvent = 13200;
 // Bytes from a MIDI input, posted with PostEvent; EventPayload() holds them.
 inline constexpr int MidiInputEvent = 13300;
 
-// What InitToolkit found. display names the display that could not be reached.
+// What InitToolkit found. display names the display that could not be reached or served;
+// for a display whose colours the toolkit cannot draw, depth is its colour depth in bits and
+// neededDepth the least the toolkit draws on.
 struct ToolkitStart {
-    enum class Outcome { Started, NoDisplayNamed, DisplayUnreachable };
+    enum class Outcome { Started, NoDisplayNamed, DisplayUnreachable, VisualNotServed };
     Outcome outcome = Outcome::Started;
     std::string display;
+    int depth = 0;
+    int neededDepth = 0;
 
     explicit operator bool() const { return outcome == Outcome::Started; }
 };

@@ -96,6 +96,10 @@ TEST(EventLoop, NoDisplayPrintsOneLineNamingTheCaseAndExitsWithOne) {
         {"Wayland display unreachable",
          {Outcome::DisplayUnreachable, "wayland-7"},
          "melvora: grafische Anzeige \xC2\xBBwayland-7\xC2\xAB nicht erreichbar\n"},
+        {"palette visual",
+         {Outcome::VisualNotServed, ":3", 8, 15},
+         "melvora: grafische Anzeige \xC2\xBB:3\xC2\xAB hat nur 8 Bit Farbtiefe (n\xC3\xB6tig sind "
+         "mindestens 15)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 
 namespace melvora::qt {
@@ -100,6 +102,15 @@ QtCommandLine& CommandLineFor(const QByteArray& platforms, bool withFallback) {
     return line;
 }
 
+// Qt draws a window only into a true-colour visual of 15 bits or more (5-5-5, 5-6-5, 8-8-8,
+// 10-10-10); on a palette visual, such as an 8-bit X server's, every paint fails.
+constexpr int MinimumDepth = 15;
+
+int ScreenDepth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 0;
+}
+
 }  // namespace
 
 void UseCommandLine(int& argc, char** argv) {
@@ -123,6 +134,12 @@ StartedApplication StartApplication() {
         started.application.reset();
         started.start.outcome = ToolkitStart::Outcome::DisplayUnreachable;
         started.start.display = DisplayTried(platforms);
+        return started;
+    }
+    if (const int depth = ScreenDepth(); depth > 0 && depth < MinimumDepth) {
+        started.application.reset();
+        started.start = {ToolkitStart::Outcome::VisualNotServed, DisplayTried(platforms), depth,
+                         MinimumDepth};
         return started;
     }
     // Under Wayland the window icon reaches only Qt's own title bar: the desktop (dock, task

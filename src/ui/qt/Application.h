@@ -19,8 +19,9 @@ struct StartedApplication {
 };
 
 // Creates the application for the program's one window on the platform Qt would choose. When
-// that platform needs a display server and none is named, or the named one cannot be reached,
-// it creates none and says so; Qt's own messages about it are kept off standard error.
+// that platform needs a display server and none is named, the named one cannot be reached, or
+// its colours are too few for Qt to draw on, it creates none and says so; Qt's own messages
+// about it are kept off standard error.
 StartedApplication StartApplication();
 
 }  // namespace melvora::qt
