@@ -37,7 +37,7 @@ echo "== start-up and peak memory beside a bare Qt window (Xvfb)"
   --runs "$runs"
 
 echo "== hardening of $program"
-bench/check-hardening.sh "$program" release
+tests/hardening/check-hardening.sh "$program" release
 
 echo "== files and sockets of a scripted session (strace, Xvfb)"
 /usr/bin/python3 bench/syscall-check.py --program "$program" || echo "(the check above found more than the display connection)"

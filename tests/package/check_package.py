@@ -92,7 +92,7 @@ def build_package(args, work):
     # Configured for /usr, where the package puts it, so that paths built into the program (and
     # the multiarch library folder) are those of the installed files.
     must([args.cmake, "-S", args.source, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
-          "-DCMAKE_INSTALL_PREFIX=/usr", "-DMELVORA_BUILD_TESTS=OFF", "-DMELVORA_WERROR=ON"])
+          "-DCMAKE_INSTALL_PREFIX=/usr", "-DBUILD_TESTING=OFF", "-DMELVORA_WERROR=ON"])
     must([args.cmake, "--build", build, "--parallel", str(args.jobs)])
     must([args.cpack, "-G", "DEB"], cwd=build)
     arch = must(["dpkg", "--print-architecture"]).strip()

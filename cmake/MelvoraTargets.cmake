@@ -1,0 +1,59 @@
+# How the project's targets are built: their compiler, warning and hardening flags, and the
+# headers each library shows the targets that link it.
+
+# Flags for the project's own targets only, so that another compiler or a consumer of the
+# libraries is not surprised; melvora_link_build_flags() links it to every target at the end.
+add_library(melvora_build_flags INTERFACE)
+target_compile_options(melvora_build_flags INTERFACE
+  -Wall -Wextra -Wpedantic
+  # GCC 12 reports false -Wrestrict positives inside std::string when optimising (GCC bug 105329).
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>
+  $<$<BOOL:${MELVORA_WERROR}>:-Werror>
+  # Hardening: stack protector here, PIE and full RELRO at the link; _FORTIFY_SOURCE needs
+  # optimisation.
+  -fstack-protector-strong)
+target_compile_definitions(melvora_build_flags INTERFACE
+  $<$<CONFIG:Release,RelWithDebInfo>:_FORTIFY_SOURCE=2>)
+target_link_options(melvora_build_flags INTERFACE -pie LINKER:-z,relro,-z,now)
+
+# Links melvora_build_flags to every library, module and program defined in `dir` and below.
+function(melvora_link_build_flags dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      target_link_libraries(${target} PRIVATE melvora_build_flags)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    melvora_link_build_flags("${subdir}")
+  endforeach()
+endfunction()
+
+# Gives `target` an include root of its own in the build tree that holds only the headers of the
+# current source folder (all *.h, or those given after HEADERS), under `prefix`: a target linking
+# it includes "prefix/Header.h" and reaches no other folder's headers. The root holds links to
+# the sources, so an edited header needs no copy; a new header is found at the next configure,
+# which the build runs by itself.
+function(melvora_public_headers target prefix)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "HEADERS")
+  if(arg_HEADERS)
+    set(headers ${arg_HEADERS})
+  else()
+    file(GLOB headers CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
+         "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  endif()
+  set(root "${PROJECT_BINARY_DIR}/include/${target}")
+  file(REMOVE_RECURSE "${root}")
+  file(MAKE_DIRECTORY "${root}/${prefix}")
+  foreach(header IN LISTS headers)
+    file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${header}" "${root}/${prefix}/${header}" SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE "${root}")
+  else()
+    target_include_directories(${target} PUBLIC "${root}")
+  endif()
+endfunction()
