@@ -9,7 +9,7 @@ namespace {
 
 // Every family, root and option combination that the option boxes allow.
 std::vector<ChordSelection> AllSelections() {
-    const int options[][3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 1}};
+    const bool options[][3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 1}};
     std::vector<ChordSelection> all;
     for (int family = Yamaha; family <= Honer; ++family)
         for (int root = 1; root <= 17; ++root)

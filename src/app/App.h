@@ -19,9 +19,9 @@ struct App {
 
     Toolkit& toolkit;
     int rootIndex = 0;
-    int seventhLatch = 0;
-    int majorSeventhLatch = 0;
-    int resultBackgroundRed = 0, resultBackgroundGreen = 0, resultBackgroundBlue = 0;
+    bool seventhLatch = false;
+    bool majorSeventhLatch = false;
+    int resultBackground = 0;  // a colour, see Rgb
     Fonts fonts;
     ChordTable chordTable;
     ResolvedChord resolved;
@@ -30,10 +30,6 @@ struct App {
     // share; both stay empty when no feature is registered.
     std::vector<Feature*> features;
     FontHandle panelFont = 0;
-
-    int ResultBackground() const {
-        return Rgb(resultBackgroundRed, resultBackgroundGreen, resultBackgroundBlue);
-    }
 };
 
 }  // namespace melvora

@@ -4,19 +4,19 @@ namespace melvora {
 namespace {
 
 void OnSeventhBox(App& app) {
-    if (app.seventhLatch != 0) return;
+    if (app.seventhLatch) return;
     app.toolkit.SetState(SeventhBox, 1);
     app.toolkit.SetState(MajorSeventhBox, 0);
-    app.seventhLatch = 1;
-    app.majorSeventhLatch = 0;
+    app.seventhLatch = true;
+    app.majorSeventhLatch = false;
 }
 
 void OnMajorSeventhBox(App& app) {
-    if (app.majorSeventhLatch == 0) {
+    if (!app.majorSeventhLatch) {
         app.toolkit.SetState(MajorSeventhBox, 1);
         app.toolkit.SetState(SeventhBox, 0);
-        app.majorSeventhLatch = 1;
-        app.seventhLatch = 0;
+        app.majorSeventhLatch = true;
+        app.seventhLatch = false;
     }
     app.toolkit.SetState(MinorBox, 0);
 }
@@ -40,9 +40,9 @@ void ResolveSelection(App& app) {
     ChordSelection selection;
     selection.brandFamily = tk.GetState(BrandBox);
     selection.rootIndex = app.rootIndex;
-    selection.minor = tk.GetState(MinorBox);
-    selection.seventh = tk.GetState(SeventhBox);
-    selection.majorSeventh = tk.GetState(MajorSeventhBox);
+    selection.minor = tk.GetState(MinorBox) == 1;
+    selection.seventh = tk.GetState(SeventhBox) == 1;
+    selection.majorSeventh = tk.GetState(MajorSeventhBox) == 1;
     ResolveChord(selection, app.chordTable, app.resolved);
     app.rootIndex = selection.rootIndex;
 }

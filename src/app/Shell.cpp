@@ -24,7 +24,7 @@ void ShowResolvedChord(App& app, bool resolved, ChordOrigin origin) {
     const bool tell = resolved && !app.features.empty();
     const ResolvedChord heard = tell ? app.resolved : ResolvedChord{};
     RefreshKeyboard(tk, app.pictureChoices, app.resolved, app.fonts.label);
-    WriteResultTexts(tk, app.resolved, app.fonts.display, app.ResultBackground());
+    WriteResultTexts(tk, app.resolved, app.fonts.display, app.resultBackground);
     if (!tell) return;
     for (Feature* feature : app.features) feature->ChordResolved(app, heard, origin);
 }
@@ -37,9 +37,7 @@ ToolkitStart StartUp(App& app) {
     if (!start) return start;
     LoadKeyPictures(tk);
     app.rootIndex = 1;
-    app.resultBackgroundRed = ResultBackgroundRed;
-    app.resultBackgroundGreen = ResultBackgroundGreen;
-    app.resultBackgroundBlue = ResultBackgroundBlue;
+    app.resultBackground = ResultBackground;
     app.fonts = LoadFonts(tk);
     app.chordTable = LoadChordTable();
     CreateMainWindow(tk, app.fonts.display);

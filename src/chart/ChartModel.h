@@ -34,7 +34,7 @@ struct ChartCell {
 
 // The option ticks of one chart column.
 struct ChartOptions {
-    int minor = 0, seventh = 0, majorSeventh = 0;
+    bool minor = false, seventh = false, majorSeventh = false;
 };
 
 struct ChartColumn {

@@ -12,7 +12,7 @@ constexpr int NameRow = 1;
 constexpr int PictureKeys = 17;
 
 struct Ticks {
-    int minor, seventh, majorSeventh;
+    bool minor, seventh, majorSeventh;
 };
 
 // The tick combinations the boxes allow: none, 7th., Moll, Moll with 7th., maj7 (Roland only).

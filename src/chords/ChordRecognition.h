@@ -22,9 +22,9 @@ enum class RecognitionKind {
 struct Recognition {
     RecognitionKind kind = RecognitionKind::NoChord;
     int rootColumn = 0;  // 1..12, c..h
-    int minor = 0;
-    int seventh = 0;
-    int majorSeventh = 0;
+    bool minor = false;
+    bool seventh = false;
+    bool majorSeventh = false;
     std::string symbol;   // chord symbol in the program's spelling, e.g. "Cm7", "C maj7", "Cm\xB0"
     std::string quality;  // quality word, e.g. "Moll7", "Maj7", "Moll\xB0"
     std::string heldNames;  // German note names from low to high, each once, e.g. "c,e,gis"

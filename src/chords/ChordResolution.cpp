@@ -47,7 +47,7 @@ void Apply(const OptionStep& step, ResolvedChord& chord) {
     }
     chord.suffix = step.suffix;
     for (int slot : step.flagSlots)
-        if (slot != 0) chord.slotFlags[slot - 1] = 1;
+        if (slot != 0) chord.slotFlags[slot - 1] = true;
 }
 
 struct Quality {
@@ -66,7 +66,7 @@ void ResolveChord(ChordSelection& selection, const ChordTable& table, ResolvedCh
     chord.chordName.clear();
     chord.suffix.clear();
     chord.qualityLabel = "Dur";
-    chord.slotFlags.fill(0);
+    chord.slotFlags.fill(false);
 
     const int family = selection.brandFamily;
     int& root = selection.rootIndex;
@@ -86,7 +86,7 @@ void ResolveChord(ChordSelection& selection, const ChordTable& table, ResolvedCh
         chord.slotKeys[slot] = table.TextAt(rows.slotRows[slot - 1], root);
 
     chord.keyList = chord.slotKeys[0];
-    chord.slotFlags[0] = 1;
+    chord.slotFlags[0] = true;
 
     if (selection.seventh) Apply(rows.seventh, chord);
     if (selection.minor) Apply(rows.minor, chord);

@@ -11,13 +11,13 @@ namespace melvora {
 enum BrandFamily : int { Yamaha = 0, Casio = 1, Roland = 2, Honer = 3 };
 
 // What resolution reads of the user's choice. rootIndex is a column of the chord table (1..17)
-// and is rewritten by resolution into the family's octave range; the ticks are 0 or 1.
+// and is rewritten by resolution into the family's octave range.
 struct ChordSelection {
     int brandFamily = Yamaha;
     int rootIndex = 1;
-    int minor = 0;
-    int seventh = 0;
-    int majorSeventh = 0;
+    bool minor = false;
+    bool seventh = false;
+    bool majorSeventh = false;
 };
 
 // The four key positions of a resolved chord; slot 1 is the root key.
@@ -26,7 +26,7 @@ inline constexpr int NoteSlots = 4;
 struct ResolvedChord {
     std::string chordName;
     std::array<std::string, NoteSlots> slotKeys{};  // by note slot 1..4 at index 0..3
-    std::array<int, NoteSlots> slotFlags{};         // 1: the slot's key is to be pressed
+    std::array<bool, NoteSlots> slotFlags{};        // the slot's key is to be pressed
     std::string keyList;                            // slot keys joined by ","
     std::string suffix;                             // "", "7", "m", "m7", " maj7" or "m\xB0"
     std::string qualityLabel;

@@ -77,7 +77,7 @@ void RefreshKeyboard(Toolkit& toolkit, PictureChoices& choices, ResolvedChord& c
         if (chord.slotFlags[slot]) HighlightKey(choices, chord.slotKeys[slot]);
     }
     for (std::string& key : chord.slotKeys) key.clear();
-    for (int& flag : chord.slotFlags) flag = 0;
+    chord.slotFlags.fill(false);
     CreateKeyParts(toolkit, choices);
     CreateNoteLabels(toolkit, labelFont);
 }

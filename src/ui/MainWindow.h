@@ -14,9 +14,7 @@ struct Fonts {
 };
 
 // The pale yellow ground of the result fields.
-inline constexpr int ResultBackgroundRed = 243;
-inline constexpr int ResultBackgroundGreen = 240;
-inline constexpr int ResultBackgroundBlue = 142;
+inline constexpr int ResultBackground = Rgb(243, 240, 142);
 
 // The brand box's items, by BrandFamily.
 inline constexpr std::array<const char*, 4> BrandFamilyNames{"YAMAHA/Technics", "CASIO/Bontempi",

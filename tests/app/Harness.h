@@ -21,7 +21,7 @@ struct Harness {
 
     int Tick(int id) const { return fake.At(id).state; }
     const std::string& Text(int id) const { return fake.At(id).text; }
-    bool Hidden(int id) const { return fake.At(id).hidden != 0; }
+    bool Hidden(int id) const { return fake.At(id).hidden; }
 };
 
 // Second lines of the three result fields.

@@ -9,7 +9,6 @@
 namespace melvora::testing {
 namespace {
 
-constexpr int Yamaha_ = 0, Casio_ = 1, Roland_ = 2, Honer_ = 3;
 
 struct Expect {
     int minor, seventh, majorSeventh;
@@ -37,66 +36,66 @@ const Scenario Scenarios[] = {
      {0, 0, 0, false, "7th.", 1, 0, 13, "C", "c", "Dur"}},
     {"RolandMaj7UnticksMinorAndSeventh",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Roland_); f.Click(MinorBox); f.Click(SeventhBox); f.Click(MajorSeventhBox);
+         f.Choose(BrandBox, Roland); f.Click(MinorBox); f.Click(SeventhBox); f.Click(MajorSeventhBox);
      },
      {0, 0, 1, true, "7th.", 0, 1, 13, "C maj7", "h,c", "Maj7"}},
     {"RolandSeventhThenUnticksMaj7",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Roland_); f.Click(MinorBox); f.Click(SeventhBox); f.Click(MajorSeventhBox);
+         f.Choose(BrandBox, Roland); f.Click(MinorBox); f.Click(SeventhBox); f.Click(MajorSeventhBox);
          f.Click(SeventhBox);
      },
      {0, 1, 0, true, "7th.", 1, 0, 13, "C7", "ais,c", "Sept."}},
     {"RolandMaj7AgainUnticksSeventh",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Roland_); f.Click(MinorBox); f.Click(SeventhBox); f.Click(MajorSeventhBox);
+         f.Choose(BrandBox, Roland); f.Click(MinorBox); f.Click(SeventhBox); f.Click(MajorSeventhBox);
          f.Click(SeventhBox); f.Click(MajorSeventhBox);
      },
      {0, 0, 1, true, "7th.", 0, 1, 13, "C maj7", "h,c", "Maj7"}},
     {"RolandMinorUnticksMaj7",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Roland_); f.Click(MajorSeventhBox); f.Click(MinorBox); },
+     [](FakeToolkit& f) { f.Choose(BrandBox, Roland); f.Click(MajorSeventhBox); f.Click(MinorBox); },
      {1, 0, 0, true, "7th.", 0, 1, 13, "Cm", "c,dis", "Moll"}},
     {"Maj7UntickedByItsOwnClick",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Roland_); f.Click(MajorSeventhBox); f.Click(MajorSeventhBox); },
+     [](FakeToolkit& f) { f.Choose(BrandBox, Roland); f.Click(MajorSeventhBox); f.Click(MajorSeventhBox); },
      {0, 0, 0, true, "7th.", 0, 1, 13, "C", "c", "Dur"}},
     {"HiddenMaj7KeepsItsTickAndIsIgnored",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Roland_); f.Click(MajorSeventhBox); f.Choose(BrandBox, Yamaha_); },
+     [](FakeToolkit& f) { f.Choose(BrandBox, Roland); f.Click(MajorSeventhBox); f.Choose(BrandBox, Yamaha); },
      {0, 0, 1, false, "7th.", 0, 1, 13, "C", "c", "Dur"}},
     {"HiddenMaj7ShownAgainStillTicked",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Roland_); f.Click(MajorSeventhBox); f.Choose(BrandBox, Yamaha_);
-         f.Choose(BrandBox, Roland_);
+         f.Choose(BrandBox, Roland); f.Click(MajorSeventhBox); f.Choose(BrandBox, Yamaha);
+         f.Choose(BrandBox, Roland);
      },
      {0, 0, 1, true, "7th.", 0, 1, 13, "C maj7", "h,c", "Maj7"}},
     {"SeventhUnticksHiddenMaj7",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Roland_); f.Click(MajorSeventhBox); f.Choose(BrandBox, Yamaha_);
+         f.Choose(BrandBox, Roland); f.Click(MajorSeventhBox); f.Choose(BrandBox, Yamaha);
          f.Click(SeventhBox);
      },
      {0, 1, 0, false, "7th.", 1, 0, 13, "C7", "h,c", "Sept."}},
     {"MinorUnticksHiddenMaj7",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Roland_); f.Click(MajorSeventhBox); f.Choose(BrandBox, Casio_);
-         f.Click(MinorBox); f.Choose(BrandBox, Roland_);
+         f.Choose(BrandBox, Roland); f.Click(MajorSeventhBox); f.Choose(BrandBox, Casio);
+         f.Click(MinorBox); f.Choose(BrandBox, Roland);
      },
      {1, 0, 0, true, "7th.", 0, 1, 13, "Cm", "c,dis", "Moll"}},
     {"HonerMinorReadsVerm",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Honer_); f.Click(MinorBox); f.Click(SeventhBox); },
+     [](FakeToolkit& f) { f.Choose(BrandBox, Honer); f.Click(MinorBox); f.Click(SeventhBox); },
      {1, 1, 0, false, "verm.", 1, 0, 13, "Cm\xB0", "ais,h,c", "Moll\xB0"}},
     {"HonerWithoutMinorReads7th",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Honer_); f.Click(MinorBox); f.Click(MinorBox); },
+     [](FakeToolkit& f) { f.Choose(BrandBox, Honer); f.Click(MinorBox); f.Click(MinorBox); },
      {0, 0, 0, false, "7th.", 0, 0, 13, "C", "c", "Dur"}},
     {"OtherFamilyWithMinorReads7th",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Honer_); f.Click(MinorBox); f.Choose(BrandBox, Casio_); },
+     [](FakeToolkit& f) { f.Choose(BrandBox, Honer); f.Click(MinorBox); f.Choose(BrandBox, Casio); },
      {1, 0, 0, false, "7th.", 0, 0, 1, "Cm", "c,d", "Moll"}},
     {"BackToHonerReadsVermAgain",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Honer_); f.Click(MinorBox); f.Choose(BrandBox, Casio_); f.Choose(BrandBox, Honer_);
+         f.Choose(BrandBox, Honer); f.Click(MinorBox); f.Choose(BrandBox, Casio); f.Choose(BrandBox, Honer);
      },
      {1, 0, 0, false, "verm.", 0, 0, 13, "Cm", "ais,c", "Moll"}},
     {"TicksSurviveEveryFamily",
      [](FakeToolkit& f) {
          f.Click(MinorBox); f.Click(SeventhBox);
-         for (int family : {Casio_, Roland_, Honer_, Yamaha_}) f.Choose(BrandBox, family);
+         for (int family : {Casio, Roland, Honer, Yamaha}) f.Choose(BrandBox, family);
      },
      {1, 1, 0, false, "7th.", 1, 0, 13, "Cm7", "ais,h,c", "Moll7"}},
     {"FrontAndUpperPartOfHSelectH", [](FakeToolkit& f) { f.Click(18); f.Click(19); },
@@ -104,12 +103,12 @@ const Scenario Scenarios[] = {
     {"RoadOfOneClick", [](FakeToolkit& f) { f.Click(MinorBox); f.Click(7); },
      {1, 0, 0, false, "7th.", 0, 0, 5, "Em", "dis,e", "Moll"}},
     {"WrappedRootStaysForTheNextFamily",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Roland_); f.Click(26); f.Choose(BrandBox, Yamaha_); },
+     [](FakeToolkit& f) { f.Choose(BrandBox, Roland); f.Click(26); f.Choose(BrandBox, Yamaha); },
      {0, 0, 0, false, "7th.", 0, 0, 5, "E", "e", "Dur"}},
     {"UpperEUnderYamahaStaysUp", [](FakeToolkit& f) { f.Click(27); },
      {0, 0, 0, false, "7th.", 0, 0, 17, "E", "e", "Dur"}},
     {"BrandListOpenedAndClosedAgain",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Honer_); f.Click(MinorBox); f.Raise(BrandBox); f.Raise(BrandBox); },
+     [](FakeToolkit& f) { f.Choose(BrandBox, Honer); f.Click(MinorBox); f.Raise(BrandBox); f.Raise(BrandBox); },
      {1, 0, 0, false, "verm.", 0, 0, 13, "Cm", "ais,c", "Moll"}},
 };
 
@@ -155,12 +154,12 @@ TEST(InputRulesOther, ControlWithoutRuleResolvesNothingAndRewritesLastTexts) {
 
 TEST(InputRulesOther, KeyPartKeepsTicksAndFamily) {
     Harness h;
-    h.fake.Choose(BrandBox, Casio_);
+    h.fake.Choose(BrandBox, Casio);
     h.fake.Click(SeventhBox);
     h.fake.Click(3);
     h.Run();
     EXPECT_EQ(h.Tick(SeventhBox), 1);
-    EXPECT_EQ(h.Tick(BrandBox), Casio_);
+    EXPECT_EQ(h.Tick(BrandBox), Casio);
     EXPECT_EQ(SecondLine(h.Text(KeysField)), "cis,d,e");
 }
 

@@ -43,7 +43,7 @@ TEST(StartUp, CallsInTheirOrder) {
     EXPECT_EQ(Count(log, "GetState 100"), 0);
     EXPECT_EQ(Count(log, "SetText 101"), 0);
     EXPECT_EQ(app.rootIndex, 1);
-    EXPECT_EQ(app.ResultBackground(), Rgb(243, 240, 142));
+    EXPECT_EQ(app.resultBackground, Rgb(243, 240, 142));
     EXPECT_TRUE(app.resolved.keyList.empty());
     EXPECT_EQ(app.chordTable.TextAt(16, 17), "dis'");
 }

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const int family = std::atoi(argv[1]);
     struct Ticks {
-        int minor, seventh, majorSeventh;
+        bool minor, seventh, majorSeventh;
     };
     const Ticks kinds[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}};
     const int count = family == melvora::Roland ? 5 : 4;

@@ -28,7 +28,7 @@ const std::array<std::string, 12> ChordNames = {"C",   "Cis", "D",   "Dis", "E",
 const char* const FamilyNames[] = {"Yamaha", "Casio", "Roland", "Honer"};
 
 struct Ticks {
-    int minor, seventh, majorSeventh;
+    bool minor, seventh, majorSeventh;
 };
 
 std::vector<int> PositionsOf(const std::string& keyList) {

@@ -18,7 +18,7 @@ const ChordTable& Table() {
 }
 
 struct Options {
-    int minor, seventh, majorSeventh;
+    bool minor, seventh, majorSeventh;
 };
 
 // Resolves and hands back the wrapped root through `root`.
@@ -208,7 +208,7 @@ TEST(ChordResolution, NothingOfAnEarlierResultSurvives) {
     EXPECT_EQ(chord.keyList, "e");
     EXPECT_EQ(chord.suffix, "");
     EXPECT_EQ(chord.qualityLabel, "Dur");
-    EXPECT_EQ(chord.slotFlags, (std::array<int, 4>{1, 0, 0, 0}));
+    EXPECT_EQ(chord.slotFlags, (std::array<bool, 4>{true, false, false, false}));
     EXPECT_EQ(chord.slotKeys[3], "");
 }
 

@@ -77,7 +77,7 @@ TEST(HighlightKey, AddsToEarlierHighlightsAndNeverSwitchesBack) {
 }
 
 // A resolution's slots: key name and flag of slots 1..4.
-ResolvedChord Slots(std::array<std::string, 4> keys, std::array<int, 4> flags) {
+ResolvedChord Slots(std::array<std::string, 4> keys, std::array<bool, 4> flags) {
     ResolvedChord chord;
     chord.slotKeys = keys;
     chord.slotFlags = flags;

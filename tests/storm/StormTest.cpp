@@ -130,8 +130,8 @@ void CheckScreenAgainstFreshResolution(Program& p, long input) {
     ApplyBrandFamily(fresh.app);
     fresh.app.rootIndex = p.app.rootIndex;
     ResolveSelection(fresh.app);
-    ChordSelection selection{Tick(p, BrandBox), p.app.rootIndex, Tick(p, MinorBox),
-                             Tick(p, SeventhBox), Tick(p, MajorSeventhBox)};
+    ChordSelection selection{Tick(p, BrandBox), p.app.rootIndex, Tick(p, MinorBox) == 1,
+                             Tick(p, SeventhBox) == 1, Tick(p, MajorSeventhBox) == 1};
     ResolvedChord expected;
     ResolveChord(selection, fresh.app.chordTable, expected);
     PictureChoices pictures{};
@@ -141,7 +141,7 @@ void CheckScreenAgainstFreshResolution(Program& p, long input) {
     RefreshKeyboard(fresh.toolkit, fresh.app.pictureChoices, fresh.app.resolved,
                     fresh.app.fonts.label);
     WriteResultTexts(fresh.toolkit, fresh.app.resolved, fresh.app.fonts.display,
-                     fresh.app.ResultBackground());
+                     fresh.app.resultBackground);
     QCoreApplication::processEvents();
 
     // Each key part shows exactly its picture for the final selection.

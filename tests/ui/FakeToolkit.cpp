@@ -139,7 +139,7 @@ void FakeToolkit::SetFont(int id, FontHandle font) {
 
 void FakeToolkit::SetHidden(int id, int hidden) {
     Record("SetHidden", id);
-    controls_.at(id).hidden = hidden;
+    controls_.at(id).hidden = hidden != 0;
 }
 
 void FakeToolkit::SetEnabled(int id, bool enabled) {

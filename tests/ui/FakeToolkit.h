@@ -24,7 +24,7 @@ public:
         std::string text;  // Latin-1; a button's UTF-8 text as its bytes
         int flags = 0;
         int state = 0;
-        int hidden = 0;
+        bool hidden = false;
         bool enabled = true;
         FontHandle font = 0;  // 0: the default control font
         std::optional<int> textColor, backgroundColor;
