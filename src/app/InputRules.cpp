@@ -43,8 +43,8 @@ void ResolveSelection(App& app) {
     selection.minor = tk.GetState(MinorBox) == 1;
     selection.seventh = tk.GetState(SeventhBox) == 1;
     selection.majorSeventh = tk.GetState(MajorSeventhBox) == 1;
-    ResolveChord(selection, app.chordTable, app.resolved);
-    app.rootIndex = selection.rootIndex;
+    // The root moved into the family's octave stays moved for the next resolution.
+    app.rootIndex = ResolveChord(selection, app.chordTable, app.resolved);
 }
 
 bool ApplyInputRule(App& app, int gadgetId) {

@@ -15,7 +15,8 @@ bool HandleControlEvent(App& app, int gadgetId);
 // Shows the "maj7" box for Roland only and names the second box "verm." for Honer with "Moll".
 void ApplyBrandFamily(App& app);
 
-// Reads the family and ticks from the controls, resolves, and keeps the wrapped root.
+// Reads the family and ticks from the controls, resolves, and stores the root the resolution
+// moved into the family's octave as the application's root.
 void ResolveSelection(App& app);
 
 }  // namespace melvora

@@ -17,16 +17,15 @@ void OfferToFeatures(App& app, int kind, int control) {
         if (feature->TakeEvent(app, event)) return;
 }
 
-// The screen after a resolution: keyboard and result texts. The refresh empties the record's
-// slots, so the features hear a copy taken before it.
+// The screen after a resolution: the keyboard refresh and the result texts. The features hear
+// the whole record before the refresh empties its slots.
 void ShowResolvedChord(App& app, bool resolved, ChordOrigin origin) {
     Toolkit& tk = app.toolkit;
-    const bool tell = resolved && !app.features.empty();
-    const ResolvedChord heard = tell ? app.resolved : ResolvedChord{};
-    RefreshKeyboard(tk, app.pictureChoices, app.resolved, app.fonts.label);
+    ShowChordOnKeyboard(tk, app.pictureChoices, app.resolved, app.fonts.label);
     WriteResultTexts(tk, app.resolved, app.fonts.display, app.resultBackground);
-    if (!tell) return;
-    for (Feature* feature : app.features) feature->ChordResolved(app, heard, origin);
+    if (resolved)
+        for (Feature* feature : app.features) feature->ChordResolved(app, app.resolved, origin);
+    EmptyNoteSlots(app.resolved);
 }
 
 }  // namespace

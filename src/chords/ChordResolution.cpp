@@ -24,17 +24,37 @@ struct FamilyRows {
 };
 
 const FamilyRows SlotRows[] = {
-    /* Yamaha */ {{4, 6, 0}, 3, 17,
-                  {{2, 1}, "7", {2}}, {{3, 1}, "m", {3}}, {{3, 2, 1}, "m7", {2, 3}}, {{}, "", {}}},
-    /* Casio */ {{12, 10, 8}, 1, 12,
-                 {{1, 2, 3}, "7", {2, 3}}, {{1, 2}, "m", {2}}, {{1, 2, 3, 4}, "m7", {4}},
-                 {{}, "", {}}},
-    /* Roland */ {{15, 14, 16}, 3, 14,
-                  {{2, 1}, "7", {2}}, {{1, 3}, "m", {3}}, {{2, 1, 3}, "m7", {2, 3}},
-                  {{4, 1}, " maj7", {4}}},
-    /* Honer */ {{4, 6, 0}, 3, 17,
-                 {{2, 1}, "7", {2}}, {{3, 1}, "m", {3}}, {{3, 2, 1}, "m\xB0", {2, 3}},
-                 {{}, "", {}}},
+    /* Yamaha */ {{4, 6, 0},
+                  3,
+                  17,
+                  {{2, 1}, "7", {2}},
+                  {{3, 1}, "m", {3}},
+                  {{3, 2, 1}, "m7", {2, 3}},
+                  {{}, "", {}}},
+    /* Casio */
+    {{12, 10, 8},
+     1,
+     12,
+     {{1, 2, 3}, "7", {2, 3}},
+     {{1, 2}, "m", {2}},
+     {{1, 2, 3, 4}, "m7", {4}},
+     {{}, "", {}}},
+    /* Roland */
+    {{15, 14, 16},
+     3,
+     14,
+     {{2, 1}, "7", {2}},
+     {{1, 3}, "m", {3}},
+     {{2, 1, 3}, "m7", {2, 3}},
+     {{4, 1}, " maj7", {4}}},
+    /* Honer */
+    {{4, 6, 0},
+     3,
+     17,
+     {{2, 1}, "7", {2}},
+     {{3, 1}, "m", {3}},
+     {{3, 2, 1}, "m\xB0", {2, 3}},
+     {{}, "", {}}},
 };
 
 void Apply(const OptionStep& step, ResolvedChord& chord) {
@@ -59,27 +79,37 @@ constexpr Quality Qualities[] = {
     {"7", "Sept."}, {"m", "Moll"}, {"m7", "Moll7"}, {" maj7", "Maj7"}, {"m\xB0", "Moll\xB0"},
 };
 
+bool InTable(int family, int root) {
+    return family >= Yamaha && family <= Honer && root >= 1 && root <= 17;
+}
+
 }  // namespace
 
-void ResolveChord(ChordSelection& selection, const ChordTable& table, ResolvedChord& chord) {
+int RootInFamilyRange(int family, int root) {
+    if (!InTable(family, root)) return root;
+    const FamilyRows& rows = SlotRows[family];
+    if (root < rows.lowestRoot) return root + 12;
+    if (root > rows.highestRoot) return root - 12;
+    return root;
+}
+
+int ResolveChord(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord) {
     chord.keyList.clear();
     chord.chordName.clear();
     chord.suffix.clear();
-    chord.qualityLabel = "Dur";
     chord.slotFlags.fill(false);
 
     const int family = selection.brandFamily;
-    int& root = selection.rootIndex;
-    if (family < Yamaha || family > Honer || root < 1 || root > 17) {
+    if (!InTable(family, selection.rootIndex)) {
         chord.slotKeys.fill("");
         BuildResultTexts(chord);
-        return;
+        return selection.rootIndex;
     }
     const FamilyRows& rows = SlotRows[family];
 
-    chord.chordName = table.TextAt(NameRow, root);
-    if (root < rows.lowestRoot) root += 12;
-    if (root > rows.highestRoot) root -= 12;
+    // The name is the clicked root's; the keys are read an octave away where the family says.
+    chord.chordName = table.TextAt(NameRow, selection.rootIndex);
+    const int root = RootInFamilyRange(family, selection.rootIndex);
 
     chord.slotKeys[0] = table.TextAt(RootRow, root);
     for (int slot = 1; slot < NoteSlots; ++slot)
@@ -94,6 +124,7 @@ void ResolveChord(ChordSelection& selection, const ChordTable& table, ResolvedCh
     if (family == Roland && selection.majorSeventh) Apply(rows.majorSeventh, chord);
 
     BuildResultTexts(chord);
+    return root;
 }
 
 void BuildResultTexts(ResolvedChord& chord) {
@@ -101,6 +132,7 @@ void BuildResultTexts(ResolvedChord& chord) {
     std::string keys = chord.keyList;
     keys.erase(std::remove(keys.begin(), keys.end(), '\''), keys.end());
     chord.keysText = "Taste(n)\r" + keys;
+    chord.qualityLabel = "Dur";
     for (const Quality& q : Qualities)
         if (chord.suffix == q.suffix) chord.qualityLabel = q.label;
 }

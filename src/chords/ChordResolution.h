@@ -34,10 +34,16 @@ struct ResolvedChord {
     std::string keysText;   // "Taste(n)\r" + key list without apostrophes
 };
 
-// Fills `chord` for `selection` from `table`, moving selection.rootIndex into the family's range.
-void ResolveChord(ChordSelection& selection, const ChordTable& table, ResolvedChord& chord);
+// The root column `root` moved by an octave into the range `family` reads its keys in; a root
+// already in range, or a family or root outside the table, comes back unchanged.
+int RootInFamilyRange(int family, int root);
 
-// Builds titleText, keysText and qualityLabel from chordName, suffix and keyList.
+// Fills `chord` for `selection` from `table`, at the selection's root moved into the family's
+// range (RootInFamilyRange), and returns that root. The selection itself is left as it is.
+int ResolveChord(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord);
+
+// Builds titleText, keysText and qualityLabel (the word for the suffix; "Dur" for no or an
+// unknown suffix) from chordName, suffix and keyList; reads nothing else of `chord`.
 void BuildResultTexts(ResolvedChord& chord);
 
 }  // namespace melvora

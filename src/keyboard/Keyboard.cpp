@@ -37,7 +37,10 @@ constexpr int RequestedSize = 10;
 // A key part as a screen reader says it: "Taste cis", and whether it is to be pressed.
 std::string SpokenName(const KeyPart& part, bool highlighted) {
     std::string name = "Taste " + std::string(part.key);
-    if (highlighted) name += ", dr\xFC" "cken";
+    if (highlighted)
+        name +=
+            ", dr\xFC"
+            "cken";
     return name;
 }
 
@@ -70,16 +73,25 @@ void CreateKeyParts(Toolkit& toolkit, const PictureChoices& choices) {
     }
 }
 
-void RefreshKeyboard(Toolkit& toolkit, PictureChoices& choices, ResolvedChord& chord,
-                     FontHandle labelFont) {
+void ShowChordOnKeyboard(Toolkit& toolkit, PictureChoices& choices, const ResolvedChord& chord,
+                         FontHandle labelFont) {
     ResetKeyPictures(choices);
     for (int slot = 0; slot < NoteSlots; ++slot) {
         if (chord.slotFlags[slot]) HighlightKey(choices, chord.slotKeys[slot]);
     }
-    for (std::string& key : chord.slotKeys) key.clear();
-    chord.slotFlags.fill(false);
     CreateKeyParts(toolkit, choices);
     CreateNoteLabels(toolkit, labelFont);
+}
+
+void EmptyNoteSlots(ResolvedChord& chord) {
+    for (std::string& key : chord.slotKeys) key.clear();
+    chord.slotFlags.fill(false);
+}
+
+void RefreshKeyboard(Toolkit& toolkit, PictureChoices& choices, ResolvedChord& chord,
+                     FontHandle labelFont) {
+    ShowChordOnKeyboard(toolkit, choices, chord, labelFont);
+    EmptyNoteSlots(chord);
 }
 
 }  // namespace melvora

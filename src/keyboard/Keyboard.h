@@ -36,8 +36,15 @@ void CreateKeyParts(Toolkit& toolkit, const PictureChoices& choices);
 // Creates the 24 note labels anew, in their fixed order, in `labelFont`.
 void CreateNoteLabels(Toolkit& toolkit, FontHandle labelFont);
 
-// Resets and highlights the flagged slots of `chord`, empties its slots and flags, then creates
-// the key parts and the note labels anew.
+// Resets the pictures and highlights the keys of the flagged slots of `chord`, then creates the
+// key parts and the note labels anew; `chord` is only read.
+void ShowChordOnKeyboard(Toolkit& toolkit, PictureChoices& choices, const ResolvedChord& chord,
+                         FontHandle labelFont);
+
+// Empties the slot keys and flags of `chord`: a refresh uses them up.
+void EmptyNoteSlots(ResolvedChord& chord);
+
+// The whole refresh after a resolution: ShowChordOnKeyboard, then EmptyNoteSlots.
 void RefreshKeyboard(Toolkit& toolkit, PictureChoices& choices, ResolvedChord& chord,
                      FontHandle labelFont);
 

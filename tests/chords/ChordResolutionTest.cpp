@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,12 +25,13 @@ struct Options {
 ResolvedChord ResolveKeepingRoot(int family, int& root, Options o) {
     ChordSelection s{family, root, o.minor, o.seventh, o.majorSeventh};
     ResolvedChord chord;
-    ResolveChord(s, Table(), chord);
-    root = s.rootIndex;
+    root = ResolveChord(s, Table(), chord);
     return chord;
 }
 
-ResolvedChord Resolve(int family, int root, Options o) { return ResolveKeepingRoot(family, root, o); }
+ResolvedChord Resolve(int family, int root, Options o) {
+    return ResolveKeepingRoot(family, root, o);
+}
 
 constexpr Options NoOption{0, 0, 0}, Seventh{0, 1, 0}, Minor{1, 0, 0}, MinorSeventh{1, 1, 0},
     MajorSeventh{0, 0, 1};
@@ -49,29 +50,211 @@ struct WorkedCase {
     const char* quality;
 };
 
-void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WorkedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const WorkedCase WorkedExample[] = {
-    {"YamahaNone", Yamaha, NoOption, 13, {"c'", "h", "ais", ""}, "c'", "", "QTB-Akkord\rC", "Taste(n)\rc", "Dur"},
-    {"YamahaSeventh", Yamaha, Seventh, 13, {"c'", "h", "ais", ""}, "h,c'", "7", "QTB-Akkord\rC7", "Taste(n)\rh,c", "Sept."},
-    {"YamahaMinor", Yamaha, Minor, 13, {"c'", "h", "ais", ""}, "ais,c'", "m", "QTB-Akkord\rCm", "Taste(n)\rais,c", "Moll"},
-    {"YamahaMinorSeventh", Yamaha, MinorSeventh, 13, {"c'", "h", "ais", ""}, "ais,h,c'", "m7", "QTB-Akkord\rCm7", "Taste(n)\rais,h,c", "Moll7"},
-    {"YamahaMajorSeventh", Yamaha, MajorSeventh, 13, {"c'", "h", "ais", ""}, "c'", "", "QTB-Akkord\rC", "Taste(n)\rc", "Dur"},
-    {"CasioNone", Casio, NoOption, 1, {"c", "d", "e", "f"}, "c", "", "QTB-Akkord\rC", "Taste(n)\rc", "Dur"},
-    {"CasioSeventh", Casio, Seventh, 1, {"c", "d", "e", "f"}, "c,d,e", "7", "QTB-Akkord\rC7", "Taste(n)\rc,d,e", "Sept."},
-    {"CasioMinor", Casio, Minor, 1, {"c", "d", "e", "f"}, "c,d", "m", "QTB-Akkord\rCm", "Taste(n)\rc,d", "Moll"},
-    {"CasioMinorSeventh", Casio, MinorSeventh, 1, {"c", "d", "e", "f"}, "c,d,e,f", "m7", "QTB-Akkord\rCm7", "Taste(n)\rc,d,e,f", "Moll7"},
-    {"CasioMajorSeventh", Casio, MajorSeventh, 1, {"c", "d", "e", "f"}, "c", "", "QTB-Akkord\rC", "Taste(n)\rc", "Dur"},
-    {"RolandNone", Roland, NoOption, 13, {"c'", "ais", "dis'", "h"}, "c'", "", "QTB-Akkord\rC", "Taste(n)\rc", "Dur"},
-    {"RolandSeventh", Roland, Seventh, 13, {"c'", "ais", "dis'", "h"}, "ais,c'", "7", "QTB-Akkord\rC7", "Taste(n)\rais,c", "Sept."},
-    {"RolandMinor", Roland, Minor, 13, {"c'", "ais", "dis'", "h"}, "c',dis'", "m", "QTB-Akkord\rCm", "Taste(n)\rc,dis", "Moll"},
-    {"RolandMinorSeventh", Roland, MinorSeventh, 13, {"c'", "ais", "dis'", "h"}, "ais,c',dis'", "m7", "QTB-Akkord\rCm7", "Taste(n)\rais,c,dis", "Moll7"},
-    {"RolandMajorSeventh", Roland, MajorSeventh, 13, {"c'", "ais", "dis'", "h"}, "h,c'", " maj7", "QTB-Akkord\rC maj7", "Taste(n)\rh,c", "Maj7"},
-    {"HonerNone", Honer, NoOption, 13, {"c'", "h", "ais", ""}, "c'", "", "QTB-Akkord\rC", "Taste(n)\rc", "Dur"},
-    {"HonerSeventh", Honer, Seventh, 13, {"c'", "h", "ais", ""}, "h,c'", "7", "QTB-Akkord\rC7", "Taste(n)\rh,c", "Sept."},
-    {"HonerMinor", Honer, Minor, 13, {"c'", "h", "ais", ""}, "ais,c'", "m", "QTB-Akkord\rCm", "Taste(n)\rais,c", "Moll"},
-    {"HonerDiminished", Honer, MinorSeventh, 13, {"c'", "h", "ais", ""}, "ais,h,c'", "m\xB0", "QTB-Akkord\rCm\xB0", "Taste(n)\rais,h,c", "Moll\xB0"},
-    {"HonerMajorSeventh", Honer, MajorSeventh, 13, {"c'", "h", "ais", ""}, "c'", "", "QTB-Akkord\rC", "Taste(n)\rc", "Dur"},
+    {"YamahaNone",
+     Yamaha,
+     NoOption,
+     13,
+     {"c'", "h", "ais", ""},
+     "c'",
+     "",
+     "QTB-Akkord\rC",
+     "Taste(n)\rc",
+     "Dur"},
+    {"YamahaSeventh",
+     Yamaha,
+     Seventh,
+     13,
+     {"c'", "h", "ais", ""},
+     "h,c'",
+     "7",
+     "QTB-Akkord\rC7",
+     "Taste(n)\rh,c",
+     "Sept."},
+    {"YamahaMinor",
+     Yamaha,
+     Minor,
+     13,
+     {"c'", "h", "ais", ""},
+     "ais,c'",
+     "m",
+     "QTB-Akkord\rCm",
+     "Taste(n)\rais,c",
+     "Moll"},
+    {"YamahaMinorSeventh",
+     Yamaha,
+     MinorSeventh,
+     13,
+     {"c'", "h", "ais", ""},
+     "ais,h,c'",
+     "m7",
+     "QTB-Akkord\rCm7",
+     "Taste(n)\rais,h,c",
+     "Moll7"},
+    {"YamahaMajorSeventh",
+     Yamaha,
+     MajorSeventh,
+     13,
+     {"c'", "h", "ais", ""},
+     "c'",
+     "",
+     "QTB-Akkord\rC",
+     "Taste(n)\rc",
+     "Dur"},
+    {"CasioNone",
+     Casio,
+     NoOption,
+     1,
+     {"c", "d", "e", "f"},
+     "c",
+     "",
+     "QTB-Akkord\rC",
+     "Taste(n)\rc",
+     "Dur"},
+    {"CasioSeventh",
+     Casio,
+     Seventh,
+     1,
+     {"c", "d", "e", "f"},
+     "c,d,e",
+     "7",
+     "QTB-Akkord\rC7",
+     "Taste(n)\rc,d,e",
+     "Sept."},
+    {"CasioMinor",
+     Casio,
+     Minor,
+     1,
+     {"c", "d", "e", "f"},
+     "c,d",
+     "m",
+     "QTB-Akkord\rCm",
+     "Taste(n)\rc,d",
+     "Moll"},
+    {"CasioMinorSeventh",
+     Casio,
+     MinorSeventh,
+     1,
+     {"c", "d", "e", "f"},
+     "c,d,e,f",
+     "m7",
+     "QTB-Akkord\rCm7",
+     "Taste(n)\rc,d,e,f",
+     "Moll7"},
+    {"CasioMajorSeventh",
+     Casio,
+     MajorSeventh,
+     1,
+     {"c", "d", "e", "f"},
+     "c",
+     "",
+     "QTB-Akkord\rC",
+     "Taste(n)\rc",
+     "Dur"},
+    {"RolandNone",
+     Roland,
+     NoOption,
+     13,
+     {"c'", "ais", "dis'", "h"},
+     "c'",
+     "",
+     "QTB-Akkord\rC",
+     "Taste(n)\rc",
+     "Dur"},
+    {"RolandSeventh",
+     Roland,
+     Seventh,
+     13,
+     {"c'", "ais", "dis'", "h"},
+     "ais,c'",
+     "7",
+     "QTB-Akkord\rC7",
+     "Taste(n)\rais,c",
+     "Sept."},
+    {"RolandMinor",
+     Roland,
+     Minor,
+     13,
+     {"c'", "ais", "dis'", "h"},
+     "c',dis'",
+     "m",
+     "QTB-Akkord\rCm",
+     "Taste(n)\rc,dis",
+     "Moll"},
+    {"RolandMinorSeventh",
+     Roland,
+     MinorSeventh,
+     13,
+     {"c'", "ais", "dis'", "h"},
+     "ais,c',dis'",
+     "m7",
+     "QTB-Akkord\rCm7",
+     "Taste(n)\rais,c,dis",
+     "Moll7"},
+    {"RolandMajorSeventh",
+     Roland,
+     MajorSeventh,
+     13,
+     {"c'", "ais", "dis'", "h"},
+     "h,c'",
+     " maj7",
+     "QTB-Akkord\rC maj7",
+     "Taste(n)\rh,c",
+     "Maj7"},
+    {"HonerNone",
+     Honer,
+     NoOption,
+     13,
+     {"c'", "h", "ais", ""},
+     "c'",
+     "",
+     "QTB-Akkord\rC",
+     "Taste(n)\rc",
+     "Dur"},
+    {"HonerSeventh",
+     Honer,
+     Seventh,
+     13,
+     {"c'", "h", "ais", ""},
+     "h,c'",
+     "7",
+     "QTB-Akkord\rC7",
+     "Taste(n)\rh,c",
+     "Sept."},
+    {"HonerMinor",
+     Honer,
+     Minor,
+     13,
+     {"c'", "h", "ais", ""},
+     "ais,c'",
+     "m",
+     "QTB-Akkord\rCm",
+     "Taste(n)\rais,c",
+     "Moll"},
+    {"HonerDiminished",
+     Honer,
+     MinorSeventh,
+     13,
+     {"c'", "h", "ais", ""},
+     "ais,h,c'",
+     "m\xB0",
+     "QTB-Akkord\rCm\xB0",
+     "Taste(n)\rais,h,c",
+     "Moll\xB0"},
+    {"HonerMajorSeventh",
+     Honer,
+     MajorSeventh,
+     13,
+     {"c'", "h", "ais", ""},
+     "c'",
+     "",
+     "QTB-Akkord\rC",
+     "Taste(n)\rc",
+     "Dur"},
 };
 
 class WorkedExampleTest : public ::testing::TestWithParam<WorkedCase> {};
@@ -103,7 +286,9 @@ struct Outcome {
     const char* suffix;
 };
 
-void PrintTo(const Outcome& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Outcome& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const Outcome Outcomes[] = {
     {"YamahaPlain", Yamaha, NoOption, {1}, {1}, ""},
@@ -144,7 +329,8 @@ TEST_P(OutcomeTest, KeyListFlagsAndSuffixAtEveryRoot) {
         EXPECT_EQ(chord.keyList, expected);
         EXPECT_EQ(chord.suffix, o.suffix);
         for (int slot = 1; slot <= 4; ++slot) {
-            const bool wanted = std::find(o.flagged.begin(), o.flagged.end(), slot) != o.flagged.end();
+            const bool wanted =
+                std::find(o.flagged.begin(), o.flagged.end(), slot) != o.flagged.end();
             EXPECT_EQ(chord.slotFlags[slot - 1], wanted ? 1 : 0) << "slot " << slot;
         }
     }
@@ -161,7 +347,9 @@ struct WrapCase {
     const char* rootKey;
 };
 
-void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const WrapCase Wraps[] = {
     {"YamahaKeepsUpperE", Yamaha, 17, 17, "e'"}, {"HonerKeepsUpperE", Honer, 17, 17, "e'"},
@@ -198,6 +386,25 @@ TEST(ChordResolution, KeyListFollowsTheChartNotThePitch) {
     EXPECT_EQ(Resolve(Yamaha, 3, MinorSeventh).keyList, "cis,c,d");
 }
 
+TEST(ChordResolution, RootMovesIntoTheFamilysOctaveAndTheSelectionStays) {
+    // YAMAHA and Honer read their keys from d to e', CASIO from c to h, Roland from d to cis'.
+    const struct {
+        int family, root, moved;
+    } cases[] = {
+        {Yamaha, 1, 13}, {Yamaha, 13, 13}, {Casio, 13, 1}, {Casio, 12, 12},
+        {Casio, 1, 1},   {Roland, 2, 14},  {Roland, 3, 3}, {Roland, 15, 3},
+        {Yamaha, 0, 0},  {Yamaha, 18, 18}, {4, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.family) + " root " + std::to_string(c.root));
+        EXPECT_EQ(RootInFamilyRange(c.family, c.root), c.moved);
+        const ChordSelection s{c.family, c.root, false, false, false};
+        ResolvedChord chord;
+        EXPECT_EQ(ResolveChord(s, Table(), chord), c.moved);
+        EXPECT_EQ(s.rootIndex, c.root);
+    }
+}
+
 TEST(ChordResolution, NothingOfAnEarlierResultSurvives) {
     ChordSelection s{Casio, 1, 1, 1, 0};
     ResolvedChord chord;
@@ -231,11 +438,13 @@ TEST(ChordResolution, EveryAllowedChoiceNamesOnlyKeyboardKeysOnce) {
                     }
                 std::multiset<std::string> listed;
                 std::string rest = chord.keyList;
-                for (std::size_t at; (at = rest.find(',')) != std::string::npos; rest.erase(0, at + 1))
+                for (std::size_t at; (at = rest.find(',')) != std::string::npos;
+                     rest.erase(0, at + 1))
                     listed.insert(rest.substr(0, at));
                 listed.insert(rest);
                 EXPECT_EQ(listed, flaggedKeys) << chord.keyList;
-                EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(), listed.size());
+                EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(),
+                          listed.size());
             }
 }
 

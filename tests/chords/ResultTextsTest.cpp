@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "chords/ChordResolution.h"
 
 namespace melvora {
@@ -20,7 +22,8 @@ const TextCase Cases[] = {
     {"Seventh", "Fis", "7", "e,fis", "QTB-Akkord\rFis7", "Taste(n)\re,fis", "Sept."},
     {"Minor", "A", "m", "a,h", "QTB-Akkord\rAm", "Taste(n)\ra,h", "Moll"},
     {"MinorSeventh", "D", "m7", "c,cis,d", "QTB-Akkord\rDm7", "Taste(n)\rc,cis,d", "Moll7"},
-    {"MajorSeventhKeepsItsBlank", "C", " maj7", "h,c'", "QTB-Akkord\rC maj7", "Taste(n)\rh,c", "Maj7"},
+    {"MajorSeventhKeepsItsBlank", "C", " maj7", "h,c'", "QTB-Akkord\rC maj7", "Taste(n)\rh,c",
+     "Maj7"},
     {"Diminished", "C", "m\xB0", "ais,h,c'", "QTB-Akkord\rCm\xB0", "Taste(n)\rais,h,c", "Moll\xB0"},
     {"EveryApostropheGoes", "Cis", "7", "h,cis'", "QTB-Akkord\rCis7", "Taste(n)\rh,cis", "Sept."},
     {"UnknownSuffixStaysDur", "C", "M7", "c", "QTB-Akkord\rCM7", "Taste(n)\rc", "Dur"},
@@ -59,6 +62,19 @@ TEST(ResultTexts, DegreeSignIsOneLatin1Byte) {
     BuildResultTexts(chord);
     EXPECT_EQ(chord.qualityLabel.size(), 5u);
     EXPECT_EQ(static_cast<unsigned char>(chord.qualityLabel.back()), 0xB0);
+}
+
+TEST(ResultTexts, QualityWordFollowsTheSuffixWhateverTheRecordHeld) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Dur"}, {"m", "Moll"}, {"7", "Sept."}, {"x", "Dur"}};
+    for (const auto& [suffix, quality] : cases) {
+        SCOPED_TRACE(suffix);
+        ResolvedChord chord;
+        chord.qualityLabel = "Moll7";  // left over from an earlier chord
+        chord.suffix = suffix;
+        BuildResultTexts(chord);
+        EXPECT_EQ(chord.qualityLabel, quality);
+    }
 }
 
 }  // namespace
