@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 #include "app/Shell.h"
@@ -28,6 +30,7 @@ struct Seen {
     QString title;
     int pages = 0;
     QWidget* parent = nullptr;
+    QStringList actions;  // the texts of the preview's tool buttons
 };
 
 QPrintPreviewDialog* OpenPreview() {
@@ -80,6 +83,8 @@ TEST_F(PrintDialogOnQt, ButtonOpensThePreviewOfTheChosenFamily) {
         seen.parent = dialog.parentWidget();
         if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
             seen.pages = preview->pageCount();
+        for (const QToolButton* button : dialog.findChildren<QToolButton*>())
+            if (button->defaultAction()) seen.actions << button->defaultAction()->text();
         dialog.reject();
     });
     ASSERT_TRUE(seen.open);
@@ -88,6 +93,12 @@ TEST_F(PrintDialogOnQt, ButtonOpensThePreviewOfTheChosenFamily) {
     EXPECT_EQ(seen.parent, toolkit.WidgetOf(MainWindowId));
     EXPECT_EQ(seen.pages, 1);
     EXPECT_EQ(OpenPreview(), nullptr);
+    // Qt's own texts in German (Debian's Qt translations are installed with the program's
+    // dependencies): the print button reads "Drucken".
+    EXPECT_TRUE(seen.actions.contains(QStringLiteral("Drucken")))
+        << seen.actions.join(u'|').toStdString();
+    EXPECT_FALSE(seen.actions.contains(QStringLiteral("Print")))
+        << seen.actions.join(u'|').toStdString();
 }
 
 // Printing to a PDF file writes that one file and nothing beside it.
