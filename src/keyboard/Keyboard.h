@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "chords/ChordResolution.h"
+#include "keyboard/NoteLabels.h"
 #include "ui/Toolkit.h"
 
 namespace melvora {
@@ -33,8 +34,6 @@ void ResetKeyPictures(PictureChoices& choices);
 void HighlightKey(PictureChoices& choices, std::string_view name);
 // Creates the 27 key parts anew, in id order, with their current pictures.
 void CreateKeyParts(Toolkit& toolkit, const PictureChoices& choices);
-// Creates the 24 note labels anew, in their fixed order, in `labelFont`.
-void CreateNoteLabels(Toolkit& toolkit, FontHandle labelFont);
 
 // Resets the pictures and highlights the keys of the flagged slots of `chord`, then creates the
 // key parts and the note labels anew; `chord` is only read.

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "keyboard/Keyboard.h"
+#include "keyboard/NoteLabels.h"
 
 namespace melvora {
 namespace {

@@ -56,7 +56,9 @@ public:
 
     // Once, before any other call; says why no window can be opened when that is so.
     virtual ToolkitStart InitToolkit() = 0;
-    // Shown at once; x, y is the outer top-left on screen; w, h the inner size.
+    // Shown at once; x, y is the outer top-left on screen; w, h the inner size. `style` selects
+    // the kind of window; the program opens only its one main window, style 0 (title bar with
+    // system menu, minimise, maximise and close), and a toolkit may ignore other values.
     virtual void OpenMainWindow(int id, int x, int y, int w, int h, const std::string& title,
                                 int style) = 0;
     // Normal weight, upright; em height points * dpi / 72 rounded.

@@ -153,6 +153,8 @@ void CheckScreenAgainstFreshResolution(Program& p, long input) {
     }
     // The keyboard with its labels and the three result fields look as in the fresh window.
     const QImage mine = p.Window()->grab().toImage(), theirs = fresh.Window()->grab().toImage();
+    // The keyboard picture: its top-left corner at (15, 230), 577 x 253 with all 17 keys and the
+    // note labels on them.
     const QRect areas[] = {QRect(15, 230, 577, 253), p.Widget(ChordTitleField)->geometry(),
                            p.Widget(KeysField)->geometry(), p.Widget(QualityField)->geometry()};
     for (const QRect& area : areas) {

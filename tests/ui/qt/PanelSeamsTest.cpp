@@ -5,32 +5,40 @@
 #include <QPushButton>
 
 #include "ToolkitFixture.h"
+#include "ui/PanelLayout.h"
 
 namespace melvora::testing {
 namespace {
 
 using Ids = std::vector<int>;
 
+QRect Rect(const PanelRect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
+
 TEST_F(ToolkitTest, ButtonShowsItsUtf8TextAndRaisesItsIdOnEachClick) {
-    toolkit.CreateButton(302, 600, 281, 95, 26, u8"MIDI\u2026");
+    const QRect place = Rect(MidiButtonRect);
+    toolkit.CreateButton(302, place.x(), place.y(), place.width(), place.height(), u8"MIDI\u2026");
     auto* button = static_cast<QPushButton*>(Widget(302));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("MIDI\u2026"));
-    EXPECT_EQ(button->geometry(), QRect(600, 281, 95, 26));
-    QTest::mouseClick(Window(), Qt::LeftButton, {}, QPoint(640, 290));
+    EXPECT_EQ(button->geometry(), place);
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, place.center());
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Space);
     EXPECT_EQ(TakeControlIds(), Ids({302, 302}));
 }
 
 TEST_F(ToolkitTest, DisabledButtonTakesNoClickUntilEnabledAgain) {
-    toolkit.CreateButton(305, 600, 399, 95, 26, u8"Tabelle\u2026");
+    const QRect place = Rect(ChartButtonRect);
+    toolkit.CreateButton(305, place.x(), place.y(), place.width(), place.height(),
+                         u8"Tabelle\u2026");
     toolkit.SetEnabled(305, false);
     EXPECT_FALSE(Widget(305)->isEnabled());
-    QTest::mouseClick(Window(), Qt::LeftButton, {}, QPoint(640, 410));
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, place.center());
     EXPECT_EQ(TakeControlIds(), Ids{});
     toolkit.SetEnabled(305, true);
-    QTest::mouseClick(Window(), Qt::LeftButton, {}, QPoint(640, 410));
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, place.center());
     EXPECT_EQ(TakeControlIds(), Ids({305}));
 }
 

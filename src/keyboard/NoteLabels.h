@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/Toolkit.h"
+
+namespace melvora {
+
+// Creates the 24 note labels anew, in their fixed order, in `labelFont`: the names of the keys
+// (German spelling, sharp above flat on the black keys), drawn over the key parts.
+void CreateNoteLabels(Toolkit& toolkit, FontHandle labelFont);
+
+}  // namespace melvora
