@@ -76,10 +76,11 @@ int Census(int cycles) {
         for (const auto& [widget, count] : counter->paints) {
             const int id = d.IdOf(widget);
             const auto* w = qobject_cast<const QWidget*>(widget);
-            const bool differs = id == 0 ? before != after
-                                 : w && w->window() == window
-                                     ? Changed(before, after, QRect(w->mapTo(window, QPoint()), w->size()))
-                                     : true;
+            const bool differs =
+                id == 0 ? before != after
+                : w && w->window() == window
+                    ? Changed(before, after, QRect(w->mapTo(window, QPoint()), w->size()))
+                    : true;
             (differs ? changed : unchanged) += count;
             if (!differs) unchangedById[id] += count;
         }
@@ -97,7 +98,8 @@ int Census(int cycles) {
         fullPaints.push_back(static_cast<double>(counter->paintsTotal));
         if (std::getenv("MELVORA_DEBUG_FULL") && i == 0)
             for (const auto& [widget, count] : counter->paints)
-                std::printf("full: %d %s %ld\n", d.IdOf(widget), widget->metaObject()->className(), count);
+                std::printf("full: %d %s %ld\n", d.IdOf(widget), widget->metaObject()->className(),
+                            count);
     }
     const double cycleMedian = Median(cycleUs), fullMedian = Median(fullUs);
     std::printf("census over %d inputs (%ld control events), interleaved with full repaints\n",
@@ -120,10 +122,11 @@ int Census(int cycles) {
                 static_cast<long long>(QApplication::allWidgets().size()),
                 static_cast<long long>(childrenAtStart),
                 static_cast<long long>(window->findChildren<QObject*>().size()));
-    std::printf("CENSUS cycle_us=%.2f full_us=%.2f ratio=%.4f paints=%.0f unchanged_paints=%.0f "
-                "added=%ld removed=%ld\n",
-                cycleMedian, fullMedian, cycleMedian / fullMedian, Median(paintsPerCycle),
-                Median(unchangedPaints), added, removed);
+    std::printf(
+        "CENSUS cycle_us=%.2f full_us=%.2f ratio=%.4f paints=%.0f unchanged_paints=%.0f "
+        "added=%ld removed=%ld\n",
+        cycleMedian, fullMedian, cycleMedian / fullMedian, Median(paintsPerCycle),
+        Median(unchangedPaints), added, removed);
     std::fflush(stdout);
     return 0;
 }

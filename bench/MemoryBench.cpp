@@ -74,10 +74,10 @@ int main(int argc, char** argv) {
         std::printf(" %s %+ld", grown[i].second.c_str(), grown[i].first);
     std::printf("\nheap in use by malloc: %+ld KiB\n",
                 (static_cast<long>(heapLate) - static_cast<long>(heapEarly)) / 1024);
-    std::printf("RSS after %ld cycles %ld KiB, after %ld cycles %ld KiB, growth %ld KiB "
-                "(goal <= 256); peak %ld KiB\n",
-                early, rssEarly, total, rssLate, rssLate - rssEarly,
-                melvora::bench::PeakResidentKiB());
+    std::printf(
+        "RSS after %ld cycles %ld KiB, after %ld cycles %ld KiB, growth %ld KiB "
+        "(goal <= 256); peak %ld KiB\n",
+        early, rssEarly, total, rssLate, rssLate - rssEarly, melvora::bench::PeakResidentKiB());
     std::printf("MEMORY early_kib=%ld late_kib=%ld growth_kib=%ld\n", rssEarly, rssLate,
                 rssLate - rssEarly);
     return 0;

@@ -9,7 +9,6 @@
 namespace melvora::testing {
 namespace {
 
-
 struct Expect {
     int minor, seventh, majorSeventh;
     bool majorSeventhShown;
@@ -27,88 +26,158 @@ struct Scenario {
     Expect expect;
 };
 
-void PrintTo(const Scenario& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Scenario& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const Scenario Scenarios[] = {
-    {"SeventhFromStartUp", [](FakeToolkit& f) { f.Click(SeventhBox); },
+    {"SeventhFromStartUp",
+     [](FakeToolkit& f) { f.Click(SeventhBox); },
      {0, 1, 0, false, "7th.", 1, 0, 13, "C7", "h,c", "Sept."}},
-    {"SeventhTwiceUnticksIt", [](FakeToolkit& f) { f.Click(SeventhBox); f.Click(SeventhBox); },
+    {"SeventhTwiceUnticksIt",
+     [](FakeToolkit& f) {
+         f.Click(SeventhBox);
+         f.Click(SeventhBox);
+     },
      {0, 0, 0, false, "7th.", 1, 0, 13, "C", "c", "Dur"}},
     {"RolandMaj7UnticksMinorAndSeventh",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Roland); f.Click(MinorBox); f.Click(SeventhBox); f.Click(MajorSeventhBox);
+         f.Choose(BrandBox, Roland);
+         f.Click(MinorBox);
+         f.Click(SeventhBox);
+         f.Click(MajorSeventhBox);
      },
      {0, 0, 1, true, "7th.", 0, 1, 13, "C maj7", "h,c", "Maj7"}},
     {"RolandSeventhThenUnticksMaj7",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Roland); f.Click(MinorBox); f.Click(SeventhBox); f.Click(MajorSeventhBox);
+         f.Choose(BrandBox, Roland);
+         f.Click(MinorBox);
+         f.Click(SeventhBox);
+         f.Click(MajorSeventhBox);
          f.Click(SeventhBox);
      },
      {0, 1, 0, true, "7th.", 1, 0, 13, "C7", "ais,c", "Sept."}},
     {"RolandMaj7AgainUnticksSeventh",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Roland); f.Click(MinorBox); f.Click(SeventhBox); f.Click(MajorSeventhBox);
-         f.Click(SeventhBox); f.Click(MajorSeventhBox);
+         f.Choose(BrandBox, Roland);
+         f.Click(MinorBox);
+         f.Click(SeventhBox);
+         f.Click(MajorSeventhBox);
+         f.Click(SeventhBox);
+         f.Click(MajorSeventhBox);
      },
      {0, 0, 1, true, "7th.", 0, 1, 13, "C maj7", "h,c", "Maj7"}},
     {"RolandMinorUnticksMaj7",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Roland); f.Click(MajorSeventhBox); f.Click(MinorBox); },
+     [](FakeToolkit& f) {
+         f.Choose(BrandBox, Roland);
+         f.Click(MajorSeventhBox);
+         f.Click(MinorBox);
+     },
      {1, 0, 0, true, "7th.", 0, 1, 13, "Cm", "c,dis", "Moll"}},
     {"Maj7UntickedByItsOwnClick",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Roland); f.Click(MajorSeventhBox); f.Click(MajorSeventhBox); },
+     [](FakeToolkit& f) {
+         f.Choose(BrandBox, Roland);
+         f.Click(MajorSeventhBox);
+         f.Click(MajorSeventhBox);
+     },
      {0, 0, 0, true, "7th.", 0, 1, 13, "C", "c", "Dur"}},
     {"HiddenMaj7KeepsItsTickAndIsIgnored",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Roland); f.Click(MajorSeventhBox); f.Choose(BrandBox, Yamaha); },
+     [](FakeToolkit& f) {
+         f.Choose(BrandBox, Roland);
+         f.Click(MajorSeventhBox);
+         f.Choose(BrandBox, Yamaha);
+     },
      {0, 0, 1, false, "7th.", 0, 1, 13, "C", "c", "Dur"}},
     {"HiddenMaj7ShownAgainStillTicked",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Roland); f.Click(MajorSeventhBox); f.Choose(BrandBox, Yamaha);
+         f.Choose(BrandBox, Roland);
+         f.Click(MajorSeventhBox);
+         f.Choose(BrandBox, Yamaha);
          f.Choose(BrandBox, Roland);
      },
      {0, 0, 1, true, "7th.", 0, 1, 13, "C maj7", "h,c", "Maj7"}},
     {"SeventhUnticksHiddenMaj7",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Roland); f.Click(MajorSeventhBox); f.Choose(BrandBox, Yamaha);
+         f.Choose(BrandBox, Roland);
+         f.Click(MajorSeventhBox);
+         f.Choose(BrandBox, Yamaha);
          f.Click(SeventhBox);
      },
      {0, 1, 0, false, "7th.", 1, 0, 13, "C7", "h,c", "Sept."}},
     {"MinorUnticksHiddenMaj7",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Roland); f.Click(MajorSeventhBox); f.Choose(BrandBox, Casio);
-         f.Click(MinorBox); f.Choose(BrandBox, Roland);
+         f.Choose(BrandBox, Roland);
+         f.Click(MajorSeventhBox);
+         f.Choose(BrandBox, Casio);
+         f.Click(MinorBox);
+         f.Choose(BrandBox, Roland);
      },
      {1, 0, 0, true, "7th.", 0, 1, 13, "Cm", "c,dis", "Moll"}},
     {"HonerMinorReadsVerm",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Honer); f.Click(MinorBox); f.Click(SeventhBox); },
+     [](FakeToolkit& f) {
+         f.Choose(BrandBox, Honer);
+         f.Click(MinorBox);
+         f.Click(SeventhBox);
+     },
      {1, 1, 0, false, "verm.", 1, 0, 13, "Cm\xB0", "ais,h,c", "Moll\xB0"}},
     {"HonerWithoutMinorReads7th",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Honer); f.Click(MinorBox); f.Click(MinorBox); },
+     [](FakeToolkit& f) {
+         f.Choose(BrandBox, Honer);
+         f.Click(MinorBox);
+         f.Click(MinorBox);
+     },
      {0, 0, 0, false, "7th.", 0, 0, 13, "C", "c", "Dur"}},
     {"OtherFamilyWithMinorReads7th",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Honer); f.Click(MinorBox); f.Choose(BrandBox, Casio); },
+     [](FakeToolkit& f) {
+         f.Choose(BrandBox, Honer);
+         f.Click(MinorBox);
+         f.Choose(BrandBox, Casio);
+     },
      {1, 0, 0, false, "7th.", 0, 0, 1, "Cm", "c,d", "Moll"}},
     {"BackToHonerReadsVermAgain",
      [](FakeToolkit& f) {
-         f.Choose(BrandBox, Honer); f.Click(MinorBox); f.Choose(BrandBox, Casio); f.Choose(BrandBox, Honer);
+         f.Choose(BrandBox, Honer);
+         f.Click(MinorBox);
+         f.Choose(BrandBox, Casio);
+         f.Choose(BrandBox, Honer);
      },
      {1, 0, 0, false, "verm.", 0, 0, 13, "Cm", "ais,c", "Moll"}},
     {"TicksSurviveEveryFamily",
      [](FakeToolkit& f) {
-         f.Click(MinorBox); f.Click(SeventhBox);
+         f.Click(MinorBox);
+         f.Click(SeventhBox);
          for (int family : {Casio, Roland, Honer, Yamaha}) f.Choose(BrandBox, family);
      },
      {1, 1, 0, false, "7th.", 1, 0, 13, "Cm7", "ais,h,c", "Moll7"}},
-    {"FrontAndUpperPartOfHSelectH", [](FakeToolkit& f) { f.Click(18); f.Click(19); },
+    {"FrontAndUpperPartOfHSelectH",
+     [](FakeToolkit& f) {
+         f.Click(18);
+         f.Click(19);
+     },
      {0, 0, 0, false, "7th.", 0, 0, 12, "H", "h", "Dur"}},
-    {"RoadOfOneClick", [](FakeToolkit& f) { f.Click(MinorBox); f.Click(7); },
+    {"RoadOfOneClick",
+     [](FakeToolkit& f) {
+         f.Click(MinorBox);
+         f.Click(7);
+     },
      {1, 0, 0, false, "7th.", 0, 0, 5, "Em", "dis,e", "Moll"}},
     {"WrappedRootStaysForTheNextFamily",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Roland); f.Click(26); f.Choose(BrandBox, Yamaha); },
+     [](FakeToolkit& f) {
+         f.Choose(BrandBox, Roland);
+         f.Click(26);
+         f.Choose(BrandBox, Yamaha);
+     },
      {0, 0, 0, false, "7th.", 0, 0, 5, "E", "e", "Dur"}},
-    {"UpperEUnderYamahaStaysUp", [](FakeToolkit& f) { f.Click(27); },
+    {"UpperEUnderYamahaStaysUp",
+     [](FakeToolkit& f) { f.Click(27); },
      {0, 0, 0, false, "7th.", 0, 0, 17, "E", "e", "Dur"}},
     {"BrandListOpenedAndClosedAgain",
-     [](FakeToolkit& f) { f.Choose(BrandBox, Honer); f.Click(MinorBox); f.Raise(BrandBox); f.Raise(BrandBox); },
+     [](FakeToolkit& f) {
+         f.Choose(BrandBox, Honer);
+         f.Click(MinorBox);
+         f.Raise(BrandBox);
+         f.Raise(BrandBox);
+     },
      {1, 0, 0, false, "verm.", 0, 0, 13, "Cm", "ais,c", "Moll"}},
 };
 

@@ -40,13 +40,14 @@ TEST(MainWindow, WindowAndControlsAsLaidOut) {
         SCOPED_TRACE("control " + std::to_string(c.id));
         const auto& got = h.fake.At(c.id);
         EXPECT_EQ(got.kind, c.kind);
-        EXPECT_EQ((std::vector<int>{got.x, got.y, got.w, got.h}), (std::vector<int>{c.x, c.y, c.w, c.h}));
+        EXPECT_EQ((std::vector<int>{got.x, got.y, got.w, got.h}),
+                  (std::vector<int>{c.x, c.y, c.w, c.h}));
         EXPECT_EQ(got.text, c.text);
         EXPECT_EQ(got.flags, c.flags);
         EXPECT_EQ(got.font, c.displayFont ? h.app.fonts.display : 0);
     }
-    EXPECT_EQ(h.fake.At(100).items,
-              (std::vector<std::string>{"YAMAHA/Technics", "CASIO/Bontempi", "Roland/Kawai/GEM", "Honer"}));
+    EXPECT_EQ(h.fake.At(100).items, (std::vector<std::string>{"YAMAHA/Technics", "CASIO/Bontempi",
+                                                              "Roland/Kawai/GEM", "Honer"}));
     EXPECT_EQ(h.fake.fontFaces.at(1), "Arial 14");
     EXPECT_EQ(h.fake.fontFaces.at(2), "Times New Roman 28");
 }
@@ -59,11 +60,11 @@ TEST(MainWindow, CreationOrder) {
         if (call.rfind("Create", 0) == 0 || call.rfind("OpenMainWindow", 0) == 0 ||
             call.rfind("SetHidden", 0) == 0)
             creations.push_back(call);
-    EXPECT_EQ(creations, (std::vector<std::string>{
-                             "OpenMainWindow 0", "CreateCheckBox 91", "CreateCheckBox 92",
-                             "CreateCheckBox 93", "CreateFrame 201", "SetHidden 93",
-                             "CreateTextField 101", "CreateTextField 102", "CreateTextField 103",
-                             "CreateFrame 202", "CreateDropDownList 100"}));
+    EXPECT_EQ(creations,
+              (std::vector<std::string>{
+                  "OpenMainWindow 0", "CreateCheckBox 91", "CreateCheckBox 92", "CreateCheckBox 93",
+                  "CreateFrame 201", "SetHidden 93", "CreateTextField 101", "CreateTextField 102",
+                  "CreateTextField 103", "CreateFrame 202", "CreateDropDownList 100"}));
 }
 
 TEST(MainWindow, ResultTextsInDisplayFontOnYellow) {

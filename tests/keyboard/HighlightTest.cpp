@@ -172,10 +172,22 @@ TEST(RefreshKeyboard, EveryKeyPartHasItsSpokenName) {
     KeyboardOnFake kb;
     ResolvedChord chord = Slots({"e", "", "dis", ""}, {1, 0, 1, 0});
     RefreshKeyboard(kb.toolkit, kb.choices, chord, kb.labelFont);
-    const std::pair<int, const char*> names[] = {
-        {1, "Taste c"},  {2, "Taste c"},  {3, "Taste cis"}, {6, "Taste dis, dr\xFC" "cken"},
-        {7, "Taste e, dr\xFC" "cken"}, {8, "Taste e, dr\xFC" "cken"}, {9, "Taste f"},
-        {20, "Taste c'"}, {25, "Taste dis'"}, {27, "Taste e'"}};
+    const std::pair<int, const char*> names[] = {{1, "Taste c"},
+                                                 {2, "Taste c"},
+                                                 {3, "Taste cis"},
+                                                 {6,
+                                                  "Taste dis, dr\xFC"
+                                                  "cken"},
+                                                 {7,
+                                                  "Taste e, dr\xFC"
+                                                  "cken"},
+                                                 {8,
+                                                  "Taste e, dr\xFC"
+                                                  "cken"},
+                                                 {9, "Taste f"},
+                                                 {20, "Taste c'"},
+                                                 {25, "Taste dis'"},
+                                                 {27, "Taste e'"}};
     for (const auto& [id, name] : names) EXPECT_EQ(kb.toolkit.At(id).accessibleName, name) << id;
     RefreshKeyboard(kb.toolkit, kb.choices, chord, kb.labelFont);  // slots were emptied
     EXPECT_EQ(kb.toolkit.At(7).accessibleName, "Taste e");

@@ -16,7 +16,7 @@ using testing::KeyboardOnFake;
 
 // Which window pixels some key part covers, from the fake's controls 1..27.
 class Coverage {
-  public:
+public:
     explicit Coverage(const FakeToolkit& toolkit) : covered_(700 * 500, false) {
         for (int id = 1; id <= 27; ++id) {
             const auto& part = toolkit.At(id);
@@ -27,7 +27,7 @@ class Coverage {
     }
     bool operator()(int x, int y) const { return covered_[y * 700 + x]; }
 
-  private:
+private:
     std::vector<bool> covered_;
 };
 

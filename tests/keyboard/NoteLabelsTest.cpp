@@ -67,7 +67,7 @@ TEST(NoteLabels, AnyNumberOfRefreshesLeavesTheTwentyFourLabels) {
 
 // Records the arguments of every SetColor as well as the fake's log.
 class ColourRecorder : public FakeToolkit {
-  public:
+public:
     void SetColor(int id, int which, int colour) override {
         colours.push_back({id, which, colour});
         FakeToolkit::SetColor(id, which, colour);
