@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the optimised program and runs every benchmark, printing the figures:
 #   chord resolution alone; the event cycle beside a full repaint, with paint and widget counts
-#   (offscreen); memory over 100,000 event cycles (offscreen); start-up time and peak memory
-#   beside a bare Qt window (private Xvfb); the hardening of the program binary.
+#   (offscreen); memory over 100,000 event cycles (offscreen); start-up, first complete frame,
+#   click to pixels and peak memory beside bare Qt programs (private Xvfb); the hardening of
+#   the program binary; last, the five performance goals with their figures.
 # Usage: scripts/bench.sh [start-up runs, default 11]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,8 @@ runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime"
+log="$runtime/bench.log"
+exec > >(tee "$log") 2>&1
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
@@ -32,12 +35,15 @@ QT_QPA_PLATFORM=offscreen "$out/bench_cycle" --benchmark_repetitions=9 \
 echo "== memory over time (offscreen)"
 QT_QPA_PLATFORM=offscreen "$out/bench_memory" 1000 100000
 
-echo "== start-up and peak memory beside a bare Qt window (Xvfb)"
+echo "== start-up, first frame, click and peak memory beside bare Qt programs (Xvfb)"
 /usr/bin/python3 bench/startup.py --program "$program" --reference "$out/bench_bare_window" \
-  --runs "$runs"
+  --click-reference "$out/bench_bare_click" --runs "$runs"
 
 echo "== hardening of $program"
 tests/hardening/check-hardening.sh "$program" release
 
 echo "== files and sockets of a scripted session (strace, Xvfb)"
 /usr/bin/python3 bench/syscall-check.py --program "$program" || echo "(the check above found more than the display connection)"
+
+echo "== the performance goals"
+/usr/bin/python3 bench/goals.py "$log"
