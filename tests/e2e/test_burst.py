@@ -1,8 +1,12 @@
 """A burst of real clicks sent far faster than the program handles them."""
 import os
 import random
+import subprocess
+
+import pytest
 
 from screen import ALL_KEYS, KEY_PART_POINT, OPTION_CLICK, ROOT_OF_KEY_PART
+from support.xserver import openbox_config_without_client_clicks, start_openbox, stop
 
 # Rows 4 and 6 of the chord table: the seventh and the minor key that YAMAHA/Technics adds to
 # each root c .. e' (ALL_KEYS order).
@@ -86,3 +90,34 @@ def test_click_burst(screen):
               f"{rss[2] - rss[0]:+d} kB); seed {seed}")
     print(note)
     assert rss[2] - rss[1] <= RSS_GROWTH_LIMIT_KIB, f"the burst grew resident memory by over 1 MiB: {note}"
+
+
+FAST_CLICKS = 501  # an odd number: every round leaves "Moll" the other way round
+FAST_ROUNDS = 3
+
+
+@pytest.mark.parametrize("delay_ms", [1, 5], ids=["1ms", "5ms"])
+@pytest.mark.parametrize("window_manager", [False, True], ids=["no-wm", "openbox"])
+def test_fast_clicks_on_a_box_toggle_it_each_time(request, xserver, launch, screen_of,
+                                                  window_manager, delay_ms):
+    """Rounds of 501 clicks on "Moll" from xdotool, delay_ms apart (so many of them are double
+    clicks to Qt), each round sent before the program has handled the last: after each round
+    the box has toggled once per click. Under openbox its press binding inside windows is left
+    out: with it, openbox itself keeps some clicks of such a burst from every window."""
+    if window_manager:
+        config = openbox_config_without_client_clicks(xserver.tmp)
+        wm = start_openbox(xserver, config)
+        request.addfinalizer(lambda: stop(wm))
+    program = launch()
+    screen = screen_of(program)
+    screen.expect(lit=[], yellow=False, what="start-up")
+    program.move(*OPTION_CLICK["Moll"])
+    for round_number in range(1, FAST_ROUNDS + 1):
+        subprocess.run(["xdotool", "click", "--repeat", str(FAST_CLICKS), "--delay",
+                        str(delay_ms), "1"], env=xserver.env(), check=True, timeout=120)
+        what = f"after round {round_number} of {FAST_CLICKS} clicks {delay_ms} ms apart"
+        screen.wait_until_idle(what)
+        # C under YAMAHA/Technics, played at c'; with "Moll" the minor key ais joins it.
+        minor = round_number % 2 == 1
+        screen.expect(lit=["ais", "c'"] if minor else ["c'"], maj7_shown=False,
+                      what=f"{what}: Moll should be {'on' if minor else 'off'}")

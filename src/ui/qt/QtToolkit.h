@@ -46,8 +46,8 @@ class PostedEventSink;
 //   also when clicks come faster than the program handles them (the flip then waits for its
 //   own event).
 // - Events of other threads arrive only through PostEvent, in order, via Qt's event queue.
-// - Start-up never ends the process: InitToolkit says whether no display was named or the
-//   named one could not be reached.
+// - Start-up never ends the process: InitToolkit says whether no display was named, the named
+//   one could not be reached, or its colours are too few to draw on (fewer than 15 bits).
 //
 // Known limits:
 // - One window. Frames lie below all controls and pictures below everything else; stacking
@@ -55,6 +55,9 @@ class PostedEventSink;
 // - Fonts are matched by fontconfig ("Arial" is Liberation Sans here); the look follows the
 //   Fusion style.
 // - SetState and GetState serve check boxes and drop-down lists only.
+// - Clicks that never reach the program cannot count: a window manager that takes presses
+//   inside windows for a binding of its own (openbox's default focus-and-raise) keeps some
+//   clicks of a burst a few milliseconds apart from every window, a plain Qt one as well.
 class QtToolkit final : public Toolkit {
 public:
     QtToolkit();

@@ -3,6 +3,7 @@ the openbox window manager on it, a close request as a window manager sends it, 
 stop for the processes started here."""
 
 import os
+import re
 import select
 import shutil
 import signal
@@ -124,9 +125,28 @@ class XServer:
         return False
 
 
-def start_openbox(server):
-    """Starts openbox on the server and returns its process once it frames new windows."""
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=server.env(),
+SYSTEM_OPENBOX_CONFIG = "/etc/xdg/openbox/rc.xml"
+
+
+def openbox_config_without_client_clicks(folder):
+    """A copy of the system's openbox configuration without its mouse bindings on the inside of
+    windows (by default a press there focuses and raises the window). openbox takes such a
+    press with a grab and hands it on to the window afterwards; in a burst of fast clicks it
+    keeps some of them, for any client (a plain Qt check box as well). Returns its path."""
+    with open(SYSTEM_OPENBOX_CONFIG, encoding="utf-8") as f:
+        text = f.read()
+    text = re.sub(r'<context name="Client">.*?</context>', "", text, flags=re.S)
+    path = os.path.join(folder, "openbox-rc.xml")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return path
+
+
+def start_openbox(server, config=None):
+    """Starts openbox on the server (with its system configuration, or the given file) and
+    returns its process once it frames new windows."""
+    command = ["openbox", "--sm-disable"] + (["--config-file", config] if config else [])
+    wm = subprocess.Popen(command, env=server.env(),
                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL)
     # openbox announces itself before it handles map requests; a window mapped in between is

@@ -116,6 +116,25 @@ TEST_F(ToolkitTest, ClicksFasterThanTheProgramFlipTheTickOneEventAtATime) {
     EXPECT_EQ(toolkit.PendingEventCount(), 0u);
 }
 
+// Through the window, as from the platform: the second press of each pair is a double click
+// to Qt, which a check box takes as a press of its own.
+TEST_F(ToolkitTest, DoubleClicksFasterThanTheProgramFlipTheTickOncePerClick) {
+    CreateStartupControls(toolkit);
+    TakeEvents();
+    const QPoint at = Widget(91)->geometry().center();
+    for (int pair = 0; pair < 3; ++pair) QTest::mouseDClick(Window(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(toolkit.PendingEventCount(), 6u);
+    int tick = 0;
+    for (int click = 0; click < 6; ++click) {
+        SCOPED_TRACE(click);
+        tick = 1 - tick;
+        ASSERT_EQ(toolkit.WaitForEvent(), ControlEvent);
+        EXPECT_EQ(toolkit.EventControl(), 91);
+        EXPECT_EQ(toolkit.GetState(91), tick);
+    }
+    EXPECT_EQ(toolkit.PendingEventCount(), 0u);
+}
+
 class ListTest : public ToolkitTest {
 protected:
     void SetUp() override {
