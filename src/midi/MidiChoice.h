@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "midi/MidiPort.h"
+
+namespace melvora {
+
+// What the user chose in the MIDI dialog. Port names are the MIDI system's (UTF-8); an empty
+// name is "keine".
+struct MidiChoice {
+    std::string source;
+    std::string destination;
+    int inputChannel = 0;   // 0 "alle", or 1..16
+    int outputChannel = 1;  // 1..16
+    bool sendKeys = false;  // "Einfinger-Tasten senden"
+
+    bool operator==(const MidiChoice&) const = default;
+};
+
+// The dialog "MIDI-Verbindung": shows the ports found just now and the current choice; gives
+// the new choice, or nothing when the user cancels.
+class MidiDialog {
+public:
+    virtual ~MidiDialog() = default;
+    virtual std::optional<MidiChoice> Ask(const std::vector<MidiEndpoint>& sources,
+                                          const std::vector<MidiEndpoint>& destinations,
+                                          const MidiChoice& current, bool available) = 0;
+};
+
+// Where the choice is kept between runs; Load gives nothing until a choice was saved.
+class MidiSettings {
+public:
+    virtual ~MidiSettings() = default;
+    virtual std::optional<MidiChoice> Load() = 0;
+    virtual void Save(const MidiChoice& choice) = 0;
+};
+
+}  // namespace melvora

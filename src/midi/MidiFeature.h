@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Feature.h"
+#include "midi/MidiChoice.h"
+#include "midi/MidiInput.h"
+#include "midi/MidiPort.h"
+#include "midi/MidiSender.h"
+#include "midi/MidiTimer.h"
+
+namespace melvora {
+
+class Toolkit;
+
+// What the MIDI feature takes from outside, so that tests can give it fakes.
+struct MidiServices {
+    // Opens the MIDI system; nothing (and why, in one line) when there is none.
+    std::function<std::unique_ptr<MidiPort>(MidiPort::InputHandler, std::string& why)> open;
+    // False when there is surely no MIDI system, so start-up need not try.
+    std::function<bool()> mightHaveMidi;
+    MidiDialog* dialog = nullptr;
+    MidiSettings* settings = nullptr;
+    // Takes the one line for standard error.
+    std::function<void(const std::string&)> warn;
+};
+
+// The player's keyboard over MIDI: the status text and the "MIDI…" button in the panel; chords
+// played are recognised and selected as if clicked; chords chosen on screen are sent as their
+// one-finger keys when the user asks for it. MIDI is opened only after start-up, from a timer.
+class MidiFeature final : public Feature {
+public:
+    static constexpr int OpenTimerId = 3101;
+    static constexpr int SettleTimerId = 3102;
+    static constexpr int ReleaseTimerId = 3103;
+
+    explicit MidiFeature(MidiServices services);
+    ~MidiFeature() override;
+
+    void Start(App& app) override;
+    bool TakeEvent(App& app, const FeatureEvent& event) override;
+    void ChordResolved(App& app, const ResolvedChord& chord, ChordOrigin origin) override;
+    void ShutDown(App& app) override;
+
+    const MidiChoice& Choice() const { return choice_; }
+
+private:
+    class Timer final : public MidiTimer {
+    public:
+        explicit Timer(int id) : id_(id) {}
+        void Start(int milliseconds) override;
+        void Stop() override;
+        Toolkit* toolkit = nullptr;
+
+    private:
+        int id_;
+    };
+
+    bool Open(App& app, bool onRequest);
+    void Apply(App& app, const MidiChoice& choice);
+    void Recognise(App& app);
+    void ShowConnection(App& app);
+    void SetStatus(App& app, const std::string& utf8);
+    void AskUser(App& app);
+
+    MidiServices services_;
+    Timer settleTimer_{SettleTimerId};
+    Timer releaseTimer_{ReleaseTimerId};
+    MidiInput input_{settleTimer_};
+    std::unique_ptr<MidiPort> port_;
+    std::unique_ptr<MidiSender> sender_;
+    MidiChoice choice_;
+    bool sourceConnected_ = false;
+    bool warned_ = false;
+};
+
+}  // namespace melvora

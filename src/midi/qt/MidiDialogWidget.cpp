@@ -1,0 +1,98 @@
+#include "midi/qt/MidiDialogWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace melvora::qt {
+namespace {
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+// "keine" first (data: empty name), then the ports found; a remembered port that is not there
+// now stays in the list, marked, so that confirming the dialog does not lose it.
+QComboBox* PortBox(const std::vector<MidiEndpoint>& ports, const std::string& current,
+                   const QString& accessibleName, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->addItem(QStringLiteral("keine"), QString());
+    bool found = current.empty();
+    for (const MidiEndpoint& p : ports) {
+        box->addItem(Text(p.name), Text(p.name));
+        found = found || p.name == current;
+    }
+    if (!found) box->addItem(Text(current) + QStringLiteral(" (nicht gefunden)"), Text(current));
+    box->setCurrentIndex(std::max(0, box->findData(Text(current))));
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+QComboBox* ChannelBox(bool withAll, int current, const QString& accessibleName, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    if (withAll) box->addItem(QStringLiteral("alle"), 0);
+    for (int channel = 1; channel <= 16; ++channel) box->addItem(QString::number(channel), channel);
+    box->setCurrentIndex(std::max(0, box->findData(current)));
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+}  // namespace
+
+MidiDialogWidget::MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
+                                   const std::vector<MidiEndpoint>& destinations,
+                                   const MidiChoice& current, bool available, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("MIDI-Verbindung"));
+    setAccessibleName(QStringLiteral("MIDI-Verbindung"));
+
+    auto* layout = new QVBoxLayout(this);
+    note = new QLabel(QStringLiteral("MIDI nicht verfügbar: kein ALSA-Sequencer und kein "
+                                     "JACK-Server gefunden."),
+                      this);
+    note->setWordWrap(true);
+    note->setVisible(!available);
+    layout->addWidget(note);
+
+    auto* form = new QFormLayout;
+    sourceBox = PortBox(sources, current.source, QStringLiteral("MIDI-Eingang"), this);
+    inputChannelBox =
+        ChannelBox(true, current.inputChannel, QStringLiteral("Kanal des Eingangs"), this);
+    destinationBox =
+        PortBox(destinations, current.destination, QStringLiteral("MIDI-Ausgang"), this);
+    outputChannelBox =
+        ChannelBox(false, current.outputChannel, QStringLiteral("Kanal des Ausgangs"), this);
+    form->addRow(QStringLiteral("&Eingang:"), sourceBox);
+    form->addRow(QStringLiteral("&Kanal:"), inputChannelBox);
+    form->addRow(QStringLiteral("&Ausgang:"), destinationBox);
+    form->addRow(QStringLiteral("Ka&nal:"), outputChannelBox);
+    layout->addLayout(form);
+
+    sendBox = new QCheckBox(QStringLiteral("Einfinger-Tasten &senden"), this);
+    sendBox->setChecked(current.sendKeys);
+    sendBox->setAccessibleName(QStringLiteral("Einfinger-Tasten senden"));
+    layout->addWidget(sendBox);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+MidiChoice MidiDialogWidget::Choice() const {
+    MidiChoice c;
+    c.source = sourceBox->currentData().toString().toStdString();
+    c.destination = destinationBox->currentData().toString().toStdString();
+    c.inputChannel = inputChannelBox->currentData().toInt();
+    c.outputChannel = outputChannelBox->currentData().toInt();
+    c.sendKeys = sendBox->isChecked();
+    return c;
+}
+
+}  // namespace melvora::qt

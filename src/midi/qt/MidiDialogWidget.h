@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+#include <vector>
+
+#include "midi/MidiChoice.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace melvora::qt {
+
+// The dialog "MIDI-Verbindung": input and output port ("keine" or one found), the input channel
+// ("alle" or 1..16), the output channel (1..16) and the tick "Einfinger-Tasten senden".
+class MidiDialogWidget final : public QDialog {
+public:
+    MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
+                     const std::vector<MidiEndpoint>& destinations, const MidiChoice& current,
+                     bool available, QWidget* parent = nullptr);
+
+    MidiChoice Choice() const;
+
+    QComboBox* sourceBox = nullptr;
+    QComboBox* destinationBox = nullptr;
+    QComboBox* inputChannelBox = nullptr;
+    QComboBox* outputChannelBox = nullptr;
+    QCheckBox* sendBox = nullptr;
+    QLabel* note = nullptr;  // says when no MIDI system answers
+};
+
+}  // namespace melvora::qt

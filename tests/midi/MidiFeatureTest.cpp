@@ -1,0 +1,459 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FakeMidi.h"
+#include "FakeToolkit.h"
+#include "app/Shell.h"
+#include "midi/MidiFeature.h"
+#include "ui/Controls.h"
+#include "ui/PanelLayout.h"
+
+namespace melvora {
+namespace {
+
+using testing::FakeToolkit;
+using Messages = std::vector<std::vector<std::uint8_t>>;
+
+class FakeDialog final : public MidiDialog {
+public:
+    std::optional<MidiChoice> Ask(const std::vector<MidiEndpoint>& sources,
+                                  const std::vector<MidiEndpoint>& destinations,
+                                  const MidiChoice& current, bool available) override {
+        ++asked;
+        shownSources = sources;
+        shownDestinations = destinations;
+        shownChoice = current;
+        shownAvailable = available;
+        return answer;
+    }
+    std::optional<MidiChoice> answer;
+    int asked = 0;
+    std::vector<MidiEndpoint> shownSources, shownDestinations;
+    MidiChoice shownChoice;
+    bool shownAvailable = false;
+};
+
+class FakeSettings final : public MidiSettings {
+public:
+    std::optional<MidiChoice> Load() override { return stored; }
+    void Save(const MidiChoice& c) override {
+        stored = c;
+        ++saves;
+    }
+    std::optional<MidiChoice> stored;
+    int saves = 0;
+};
+
+const std::string Unavailable = "MIDI nicht verf\xFCgbar";  // Latin-1, as the field holds it
+
+// The program on the fake toolkit with the MIDI feature and a fake MIDI system.
+class MidiFeatureTest : public ::testing::Test {
+protected:
+    MidiFeatureTest() {
+        port->sources = {{"Keyboard:out", true}, {"Player:out", false}};
+        port->destinations = {{"Keyboard:in", true}};
+    }
+
+    MidiServices Services() {
+        MidiServices s;
+        s.open = [this](MidiPort::InputHandler h, std::string& why) -> std::unique_ptr<MidiPort> {
+            ++opens;
+            if (!systemThere) {
+                why = "MIDI nicht verf\xC3\xBCgbar (keins da)";
+                return nullptr;
+            }
+            owned->Open(std::move(h));
+            return std::move(owned);
+        };
+        s.mightHaveMidi = [this] { return hint; };
+        s.dialog = &dialog;
+        s.settings = &settings;
+        s.warn = [this](const std::string& line) { warnings.push_back(line); };
+        return s;
+    }
+
+    // Starts the program, runs the opening timer and every event that follows.
+    void Start() {
+        StartUp(app);
+        Feature* features[] = {&feature};
+        StartFeatures(app, features);
+        EXPECT_EQ(fake.runningTimers.at(MidiFeature::OpenTimerId), 0);
+        EXPECT_EQ(opens, 0);  // nothing of MIDI before the window's first round of events
+        RunOut(MidiFeature::OpenTimerId);
+    }
+
+    void Pump() {
+        fake.Close();
+        RunEventLoop(app);
+    }
+    void RunOut(int timerId) {
+        ASSERT_TRUE(fake.RunOutTimer(timerId)) << "timer " << timerId << " not running";
+        Pump();
+    }
+    // Plays bytes as the library's thread would, then lets the held notes settle.
+    void Play(const std::vector<std::uint8_t>& bytes) {
+        port->Play(bytes);
+        Pump();
+    }
+    void PlayChord(const std::vector<int>& notes) {
+        std::vector<std::uint8_t> on, off;
+        for (int n : notes) {
+            on.insert(on.end(), {0x90, static_cast<std::uint8_t>(n), 100});
+            off.insert(off.end(), {0x80, static_cast<std::uint8_t>(n), 0});
+        }
+        Play(on);
+        RunOut(MidiFeature::SettleTimerId);
+        Play(off);
+    }
+    void Click(int id) {
+        fake.Click(id);
+        Pump();
+    }
+    void ChooseFamily(int family) {
+        fake.Choose(BrandBox, family);
+        Pump();
+    }
+    std::string Field(int id) const {
+        const std::string& t = fake.At(id).text;
+        const auto cr = t.find('\r');
+        return cr == std::string::npos ? t : t.substr(cr + 1);
+    }
+    std::string Status() const { return fake.At(MidiStatusField).text; }
+
+    FakeToolkit fake;
+    App app{fake};
+    std::unique_ptr<FakeMidiPort> owned = std::make_unique<FakeMidiPort>();
+    FakeMidiPort* port = owned.get();
+    FakeDialog dialog;
+    FakeSettings settings;
+    std::vector<std::string> warnings;
+    bool systemThere = true;
+    bool hint = true;
+    int opens = 0;
+    MidiFeature feature{Services()};
+};
+
+TEST_F(MidiFeatureTest, PanelControlsInTheirPlaces) {
+    Start();
+    const auto& status = fake.At(MidiStatusField);
+    EXPECT_EQ(status.kind, FakeToolkit::Kind::TextField);
+    EXPECT_EQ((std::vector<int>{status.x, status.y, status.w, status.h}),
+              (std::vector<int>{600, 235, 95, 44}));
+    EXPECT_EQ(status.font, app.panelFont);
+    const auto& button = fake.At(MidiButton);
+    EXPECT_EQ(button.kind, FakeToolkit::Kind::Button);
+    EXPECT_EQ((std::vector<int>{button.x, button.y, button.w, button.h}),
+              (std::vector<int>{600, 281, 95, 26}));
+    EXPECT_EQ(button.text, "MIDI\xE2\x80\xA6");
+    EXPECT_FALSE(status.accessibleName.empty());
+    EXPECT_FALSE(button.accessibleName.empty());
+}
+
+TEST_F(MidiFeatureTest, OpensAfterStartUpAndSaysWhatIsConnected) {
+    settings.stored = MidiChoice{"Player:out", "Keyboard:in", 0, 1, false};
+    Start();
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(port->connectedSource, "Player:out");
+    EXPECT_EQ(port->connectedDestination, "Keyboard:in");
+    EXPECT_EQ(Status(), "MIDI: Player:out");
+    EXPECT_TRUE(warnings.empty());
+}
+
+struct StartCase {
+    const char* name;
+    std::optional<MidiChoice> stored;
+    std::vector<MidiEndpoint> sources;
+    std::string connected;
+    std::string status;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const StartCase StartCases[] = {
+    {"OneKeyboardAndNothingChosen",
+     std::nullopt,
+     {{"Keyboard:out", true}, {"Player:out", false}},
+     "Keyboard:out",
+     "MIDI: Keyboard:out"},
+    {"TwoKeyboardsAndNothingChosen",
+     std::nullopt,
+     {{"A:out", true}, {"B:out", true}},
+     "",
+     "MIDI: kein Eingang"},
+    {"OnlyProgramsAndNothingChosen",
+     std::nullopt,
+     {{"Player:out", false}},
+     "",
+     "MIDI: kein Eingang"},
+    {"KeineChosenBeforeOneKeyboard",
+     MidiChoice{},
+     {{"Keyboard:out", true}},
+     "",
+     "MIDI: kein Eingang"},
+    {"ChosenPortGone",
+     MidiChoice{"Old:out", "", 0, 1, false},
+     {{"Keyboard:out", true}},
+     "",
+     "MIDI: Old:out fehlt"},
+    {"NameOutsideLatin1",
+     MidiChoice{"Cl\xC3\xA9 \xE2\x99\xAB:out", "", 0, 1, false},
+     {{"Cl\xC3\xA9 \xE2\x99\xAB:out", false}},
+     "Cl\xC3\xA9 \xE2\x99\xAB:out",
+     "MIDI: Cl\xE9 ?:out"},
+};
+
+class StartChoiceTest : public MidiFeatureTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartChoiceTest, ConnectsAsListed) {
+    settings.stored = GetParam().stored;
+    port->sources = GetParam().sources;
+    Start();
+    EXPECT_EQ(port->connectedSource, GetParam().connected);
+    EXPECT_EQ(Status(), GetParam().status);
+    EXPECT_EQ(settings.saves, 0);  // only the user's own choice is remembered
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartChoiceTest, ::testing::ValuesIn(StartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MidiFeatureTest, NoMidiSystemSaysSoOnceAndTheWindowWorks) {
+    systemThere = false;
+    Start();
+    EXPECT_EQ(Status(), Unavailable);
+    Click(MidiButton);
+    Click(MidiButton);
+    EXPECT_EQ(dialog.asked, 2);
+    EXPECT_FALSE(dialog.shownAvailable);
+    EXPECT_TRUE(dialog.shownSources.empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("MIDI nicht verf\xC3\xBCgbar"), std::string::npos);
+    Click(7);  // the front part of e
+    EXPECT_EQ(Field(ChordTitleField), "E");
+}
+
+TEST_F(MidiFeatureTest, NoSignOfMidiMeansNoLoadingUntilAsked) {
+    hint = false;
+    Start();
+    EXPECT_EQ(opens, 0);
+    EXPECT_EQ(Status(), Unavailable);
+    dialog.answer = MidiChoice{"Keyboard:out", "", 0, 1, false};
+    Click(MidiButton);
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(dialog.shownAvailable);
+    EXPECT_EQ(Status(), "MIDI: Keyboard:out");
+}
+
+TEST_F(MidiFeatureTest, DialogListsWhatIsThereNowAndTheChoiceIsKept) {
+    Start();
+    dialog.answer = std::nullopt;
+    Click(MidiButton);
+    EXPECT_EQ(dialog.shownSources.size(), 2u);
+    EXPECT_EQ(settings.saves, 0);
+
+    port->sources.push_back({"Later:out", true});  // plugged in meanwhile
+    const MidiChoice choice{"Later:out", "Keyboard:in", 5, 9, true};
+    dialog.answer = choice;
+    Click(MidiButton);
+    EXPECT_EQ(dialog.shownSources.size(), 3u);
+    EXPECT_EQ(dialog.shownChoice.source, "Keyboard:out");
+    EXPECT_EQ(port->connectedSource, "Later:out");
+    EXPECT_EQ(port->connectedDestination, "Keyboard:in");
+    EXPECT_EQ(settings.stored, choice);
+    EXPECT_EQ(feature.Choice(), choice);
+    EXPECT_EQ(Status(), "MIDI: Later:out");
+}
+
+// Chords played on the keyboard, for a family, with what the window then shows.
+struct PlayCase {
+    const char* name;
+    int family;
+    std::vector<int> notes;
+    const char* title;  // second lines of the result fields, "" when they keep "Akkord"
+    const char* keys;
+    const char* status;
+};
+
+void PrintTo(const PlayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const PlayCase PlayCases[] = {
+    {"FullMinorSeventhOnCasio",
+     Casio,
+     {55, 60, 63, 70, 72},
+     "Cm7",
+     "c,d,e,f",
+     "MIDI: Keyboard:out"},
+    {"YamahaFingeringOfCm7", Yamaha, {46, 47, 48}, "Cm7", "ais,h,c", "MIDI: Keyboard:out"},
+    {"RolandMajorSeventh", Roland, {65, 69, 72, 76}, "F maj7", "e,f", "MIDI: Keyboard:out"},
+    {"HonerDiminished", Honer, {62, 65, 68}, "Dm\xB0", "cis,c,d", "MIDI: Keyboard:out"},
+    {"MajorSeventhOnYamaha",
+     Yamaha,
+     {60, 64, 67, 71},
+     "",
+     "",
+     "C maj7: Maj7 fehlt bei dieser Marke"},
+    {"NoChord", Casio, {60, 66}, "", "", "kein Akkord: c,fis"},
+};
+
+class PlayTest : public MidiFeatureTest, public ::testing::WithParamInterface<PlayCase> {};
+
+TEST_P(PlayTest, ShowsThePlayedChord) {
+    const PlayCase& c = GetParam();
+    Start();
+    ChooseFamily(c.family);
+    const std::string titleBefore = fake.At(ChordTitleField).text;
+    PlayChord(c.notes);
+    if (*c.title) {
+        EXPECT_EQ(Field(ChordTitleField), c.title);
+        EXPECT_EQ(Field(KeysField), c.keys);
+    } else {
+        EXPECT_EQ(fake.At(ChordTitleField).text, titleBefore);
+    }
+    EXPECT_EQ(Status(), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayTest, ::testing::ValuesIn(PlayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MidiFeatureTest, RecognisedOnlyOnceTheNotesAreStill) {
+    Start();
+    const std::string before = fake.At(ChordTitleField).text;
+    Play({0x90, 60, 100, 0x90, 63});
+    Play({100});
+    EXPECT_EQ(fake.runningTimers.at(MidiFeature::SettleTimerId), 40);
+    EXPECT_EQ(fake.At(ChordTitleField).text, before);
+    Play({0x90, 67, 100});
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Field(ChordTitleField), "Cm");
+    // Letting go changes nothing.
+    Play({0x80, 60, 0, 63, 0, 67, 0});
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
+    EXPECT_EQ(Field(ChordTitleField), "Cm");
+}
+
+TEST_F(MidiFeatureTest, PlayedChordsSetTheBoxesAsClicksWould) {
+    Start();
+    ChooseFamily(Roland);
+    PlayChord({60, 64, 67, 71});  // C maj7
+    EXPECT_EQ(fake.At(MajorSeventhBox).state, 1);
+    EXPECT_EQ(fake.At(MinorBox).state, 0);
+    PlayChord({60, 63, 67, 70});  // Cm7: "maj7" goes, "Moll" and "7th." come
+    EXPECT_EQ(fake.At(MajorSeventhBox).state, 0);
+    EXPECT_EQ((std::vector<int>{fake.At(MinorBox).state, fake.At(SeventhBox).state}),
+              (std::vector<int>{1, 1}));
+    PlayChord({62, 66, 69});  // D
+    EXPECT_EQ((std::vector<int>{fake.At(MinorBox).state, fake.At(SeventhBox).state}),
+              (std::vector<int>{0, 0}));
+    EXPECT_EQ(Field(ChordTitleField), "D");
+}
+
+TEST_F(MidiFeatureTest, ChannelChosenForInput) {
+    settings.stored = MidiChoice{"Keyboard:out", "", 3, 1, false};
+    Start();
+    Play({0x90, 60, 100, 64, 100, 67, 100});  // channel 1: not listened to
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
+    Play({0x92, 57, 100, 60, 100, 64, 100});  // channel 3
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Field(ChordTitleField), "Am");
+}
+
+TEST_F(MidiFeatureTest, ScreenChordsAreSentWhenAskedAndLetGo) {
+    settings.stored = MidiChoice{"", "Keyboard:in", 0, 2, true};
+    Start();
+    Click(MinorBox);  // Yamaha, root c, Moll: ais,c' = picture keys 10 and 12
+    EXPECT_EQ(port->sent, (Messages{{0x91, 46, 100}, {0x91, 48, 100}}));
+    EXPECT_EQ(fake.runningTimers.at(MidiFeature::ReleaseTimerId), 300);
+    port->sent.clear();
+    Click(7);  // e, Moll: dis,e
+    EXPECT_EQ(port->sent,
+              (Messages{{0x81, 46, 64}, {0x81, 48, 64}, {0x91, 39, 100}, {0x91, 40, 100}}));
+    port->sent.clear();
+    RunOut(MidiFeature::ReleaseTimerId);
+    EXPECT_EQ(port->sent, (Messages{{0x81, 39, 64}, {0x81, 40, 64}}));
+}
+
+TEST_F(MidiFeatureTest, NothingIsSentWithoutTheTickOrForPlayedChords) {
+    settings.stored = MidiChoice{"Keyboard:out", "Keyboard:in", 0, 1, false};
+    Start();
+    Click(7);
+    EXPECT_TRUE(port->sent.empty());
+    dialog.answer = MidiChoice{"Keyboard:out", "Keyboard:in", 0, 1, true};
+    Click(MidiButton);
+    PlayChord({60, 64, 67});
+    EXPECT_EQ(Field(ChordTitleField), "C");
+    EXPECT_TRUE(port->sent.empty());
+}
+
+TEST_F(MidiFeatureTest, ExitLetsGoOfSoundingKeysAndClosesThePort) {
+    settings.stored = MidiChoice{"", "", 0, 1, true};
+    Start();
+    Click(7);
+    port->sent.clear();
+    ShutDown(app);
+    EXPECT_EQ(port->sent, (Messages{{0x80, 40, 64}}));
+    EXPECT_FALSE(port->open);
+}
+
+// Played chords, clicks and family changes in random order: the rules of the boxes hold after
+// every event.
+TEST_F(MidiFeatureTest, BoxRulesHoldWithPlayedChordsAmongClicks) {
+    const char* env = std::getenv("MELVORA_MIDI_SEED");
+    const unsigned seed = (env && *env) ? static_cast<unsigned>(std::strtoul(env, nullptr, 10))
+                                        : std::random_device{}();
+    std::printf("MIDI feature storm: seed %u (repeat with MELVORA_MIDI_SEED=%u)\n", seed, seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const std::vector<std::vector<int>> shapes = {
+        {0, 4, 7}, {0, 3, 7}, {0, 4, 7, 10}, {0, 3, 7, 10}, {0, 4, 7, 11}, {0, 3, 6}, {0},
+        {-1, 0},   {-2, 0},   {0, 2},        {0, 2, 4},     {-2, 0, 3},    {0, 7}};
+    Start();
+    for (int step = 0; step < 400 && !HasFailure(); ++step) {
+        switch (pick(5)) {
+            case 0: {
+                std::vector<int> notes;
+                const int root = 36 + pick(48);
+                for (int i :
+                     shapes[static_cast<std::size_t>(pick(static_cast<int>(shapes.size())))])
+                    notes.push_back(root + i + 12 * pick(2));
+                PlayChord(notes);
+                break;
+            }
+            case 1:
+                Click(1 + pick(27));
+                break;
+            case 2:
+                Click(pick(2) ? MinorBox : SeventhBox);
+                break;
+            case 3:
+                if (!fake.At(MajorSeventhBox).hidden) Click(MajorSeventhBox);
+                break;
+            default:
+                ChooseFamily(pick(4));
+        }
+        const int minor = fake.At(MinorBox).state, seventh = fake.At(SeventhBox).state,
+                  maj7 = fake.At(MajorSeventhBox).state, family = fake.At(BrandBox).state;
+        EXPECT_TRUE(!seventh || app.seventhLatch == 1) << "step " << step;
+        EXPECT_TRUE(!maj7 || app.majorSeventhLatch == 1) << "step " << step;
+        EXPECT_FALSE(app.seventhLatch && app.majorSeventhLatch) << "step " << step;
+        EXPECT_FALSE(seventh && maj7) << "step " << step;
+        EXPECT_FALSE(minor && maj7) << "step " << step;
+        EXPECT_EQ(fake.At(MajorSeventhBox).hidden == 0, family == Roland) << "step " << step;
+        EXPECT_EQ(fake.At(SeventhBox).text, family == Honer && minor ? "verm." : "7th.")
+            << "step " << step;
+        EXPECT_GE(app.rootIndex, 1);
+        EXPECT_LE(app.rootIndex, 17);
+    }
+}
+
+}  // namespace
+}  // namespace melvora

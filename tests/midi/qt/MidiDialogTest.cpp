@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "midi/qt/MidiDialogWidget.h"
+#include "midi/qt/QtMidiDialog.h"
+
+namespace melvora {
+namespace {
+
+const std::vector<MidiEndpoint> Sources = {{"USB Keyboard:MIDI 1", true}, {"Sequencer:out", false}};
+const std::vector<MidiEndpoint> Destinations = {{"USB Keyboard:MIDI 1", true}};
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+
+QStringList Channels(bool withAll) {
+    QStringList items;
+    if (withAll) items << "alle";
+    for (int c = 1; c <= 16; ++c) items << QString::number(c);
+    return items;
+}
+
+TEST(MidiDialog, ListsKeineThePortsAndTheChannels) {
+    qt::MidiDialogWidget d(Sources, Destinations, MidiChoice{}, true);
+    EXPECT_EQ(d.windowTitle(), "MIDI-Verbindung");
+    EXPECT_EQ(Items(d.sourceBox), (QStringList{"keine", "USB Keyboard:MIDI 1", "Sequencer:out"}));
+    EXPECT_EQ(Items(d.destinationBox), (QStringList{"keine", "USB Keyboard:MIDI 1"}));
+    EXPECT_EQ(Items(d.inputChannelBox), Channels(true));
+    EXPECT_EQ(Items(d.outputChannelBox), Channels(false));
+    EXPECT_EQ(d.sendBox->text().remove('&'), "Einfinger-Tasten senden");
+    EXPECT_EQ(d.Choice(), MidiChoice{});  // keine, alle, channel 1, not sending
+    EXPECT_TRUE(d.note->isHidden());
+}
+
+TEST(MidiDialog, ShowsTheCurrentChoiceAndGivesTheNewOne) {
+    const MidiChoice current{"Sequencer:out", "USB Keyboard:MIDI 1", 3, 10, true};
+    qt::MidiDialogWidget d(Sources, Destinations, current, true);
+    EXPECT_EQ(d.sourceBox->currentText(), "Sequencer:out");
+    EXPECT_EQ(d.inputChannelBox->currentText(), "3");
+    EXPECT_EQ(d.outputChannelBox->currentText(), "10");
+    EXPECT_EQ(d.Choice(), current);
+
+    d.sourceBox->setCurrentIndex(0);
+    d.inputChannelBox->setCurrentIndex(0);
+    d.destinationBox->setCurrentIndex(0);
+    d.outputChannelBox->setCurrentIndex(15);
+    d.sendBox->setChecked(false);
+    EXPECT_EQ(d.Choice(), (MidiChoice{"", "", 0, 16, false}));
+}
+
+TEST(MidiDialog, KeepsARememberedPortThatIsNotThereNow) {
+    const MidiChoice current{"Old Keyboard:MIDI 1", "", 0, 1, false};
+    qt::MidiDialogWidget d({}, {}, current, false);
+    EXPECT_EQ(Items(d.sourceBox), (QStringList{"keine", "Old Keyboard:MIDI 1 (nicht gefunden)"}));
+    EXPECT_EQ(d.Choice().source, "Old Keyboard:MIDI 1");
+    EXPECT_FALSE(d.note->isHidden());
+    EXPECT_TRUE(d.note->text().startsWith(QString::fromUtf8("MIDI nicht verfügbar")));
+}
+
+TEST(MidiDialog, EveryControlHasAnAccessibleName) {
+    qt::MidiDialogWidget d(Sources, Destinations, MidiChoice{}, true);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             d.sourceBox, d.destinationBox, d.inputChannelBox, d.outputChannelBox, d.sendBox}) {
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+    }
+}
+
+TEST(MidiDialog, AskGivesTheChoiceOnOkAndNothingOnCancel) {
+    QtMidiDialog dialog([] { return nullptr; });
+    const MidiChoice current{"Sequencer:out", "", 2, 1, true};
+    auto answer = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            ok ? d->accept() : d->reject();
+        });
+    };
+    answer(true);
+    EXPECT_EQ(dialog.Ask(Sources, Destinations, current, true), current);
+    answer(false);
+    EXPECT_EQ(dialog.Ask(Sources, Destinations, current, true), std::nullopt);
+}
+
+TEST(MidiSettings, NothingUntilSavedThenTheSavedChoice) {
+    QtMidiSettings settings;
+    EXPECT_EQ(settings.Load(), std::nullopt);
+    const MidiChoice choice{"USB Keyboard:MIDI 1", "Synth:in", 0, 7, true};
+    settings.Save(choice);
+    EXPECT_EQ(QtMidiSettings().Load(), choice);
+    const MidiChoice none{"", "", 16, 16, false};
+    settings.Save(none);
+    EXPECT_EQ(QtMidiSettings().Load(), none);
+}
+
+}  // namespace
+}  // namespace melvora
+
+int main(int argc, char** argv) {
+    // The settings go to a folder of this run only, never to the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
