@@ -1,8 +1,14 @@
+#include <cstdio>
+#include <string>
+
 #include "app/CommandLine.h"
 #include "app/Shell.h"
 #include "assets/Assets.h"
 #include "chart/ChartFeature.h"
 #include "chart/QtChartPrinter.h"
+#include "midi/MidiFeature.h"
+#include "midi/MidiModule.h"
+#include "midi/qt/QtMidiDialog.h"
 #include "ui/Controls.h"
 #include "ui/qt/Application.h"
 #include "ui/qt/QtToolkit.h"
@@ -17,6 +23,18 @@ int main(int argc, char** argv) {
     melvora::chart::QtChartPrinter chartPrinter(
         [&toolkit] { return toolkit.WidgetOf(melvora::MainWindowId); });
     melvora::chart::ChartFeature chartFeature(chartPrinter);
-    melvora::Feature* features[] = {&chartFeature};
+
+    melvora::QtMidiDialog midiDialog(
+        [&toolkit] { return toolkit.WidgetOf(melvora::MainWindowId); });
+    melvora::QtMidiSettings midiSettings;
+    melvora::MidiFeature midi({
+        melvora::OpenMidiModule,
+        melvora::MightHaveMidi,
+        &midiDialog,
+        &midiSettings,
+        [](const std::string& line) { std::fprintf(stderr, "melvora: %s\n", line.c_str()); },
+    });
+    // In the panel's order, which is also the order of Tab.
+    melvora::Feature* features[] = {&midi, &chartFeature};
     return melvora::RunProgram(toolkit, features);
 }

@@ -126,8 +126,11 @@ void MidiFeature::ShutDown(App& app) {
 
 bool MidiFeature::Open(App& app, bool onRequest) {
     if (port_) return true;
-    std::string why = Unavailable;
-    if (onRequest || !services_.mightHaveMidi || services_.mightHaveMidi()) {
+    // With no sign of MIDI on the machine nothing is loaded at start-up and nothing is said but
+    // the status; the user asking tries all the same.
+    const bool tried = onRequest || !services_.mightHaveMidi || services_.mightHaveMidi();
+    std::string why;
+    if (tried) {
         Toolkit* tk = &app.toolkit;
         port_ = services_.open(
             [tk](const std::uint8_t* bytes, std::size_t count) {
@@ -137,8 +140,8 @@ bool MidiFeature::Open(App& app, bool onRequest) {
     }
     if (!port_) {
         SetStatus(app, Unavailable);
-        if (!warned_ && services_.warn) services_.warn(why);
-        warned_ = true;
+        if (tried && !warned_ && services_.warn) services_.warn(why);
+        warned_ = warned_ || tried;
         return false;
     }
     sender_ = std::make_unique<MidiSender>(*port_, releaseTimer_);

@@ -1,22 +1,15 @@
 #include "midi/MidiModule.h"
 
 #include <dlfcn.h>
-#include <glob.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace melvora {
 namespace {
 
 constexpr const char* ModuleName = "melvora-midi.so";
-
-bool Exists(const std::string& pattern) {
-    glob_t found{};
-    const bool any = glob(pattern.c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0;
-    globfree(&found);
-    return any;
-}
 
 // The module lies beside the program in the build tree, or in the program's private module folder
 // once installed (found relative to the program first, so that a moved installation works).
@@ -39,10 +32,13 @@ std::string FindModule() {
 
 bool MightHaveMidi() {
     if (access("/dev/snd/seq", F_OK) == 0) return true;
+    // The JACK server a client would reach: JACK 2 keeps its socket in /dev/shm, JACK 1 a
+    // folder per user and server.
+    const char* named = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string server = (named && *named) ? named : "default";
     const std::string uid = std::to_string(getuid());
-    // JACK 2 keeps each server's socket in /dev/shm, JACK 1 a folder per user.
-    return Exists("/dev/shm/jack_*_" + uid + "_0") || Exists("/dev/shm/jack-" + uid) ||
-           Exists("/tmp/jack-" + uid);
+    return access(("/dev/shm/jack_" + server + "_" + uid + "_0").c_str(), F_OK) == 0 ||
+           access(("/dev/shm/jack-" + uid + "/" + server).c_str(), F_OK) == 0;
 }
 
 std::unique_ptr<MidiPort> OpenMidiModule(MidiPort::InputHandler onInput, std::string& why) {

@@ -244,6 +244,7 @@ TEST_F(MidiFeatureTest, NoSignOfMidiMeansNoLoadingUntilAsked) {
     Start();
     EXPECT_EQ(opens, 0);
     EXPECT_EQ(Status(), Unavailable);
+    EXPECT_TRUE(warnings.empty());  // nothing was wanted of MIDI, so nothing is said
     dialog.answer = MidiChoice{"Keyboard:out", "", 0, 1, false};
     Click(MidiButton);
     EXPECT_EQ(opens, 1);

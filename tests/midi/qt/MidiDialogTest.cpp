@@ -105,11 +105,13 @@ TEST(MidiSettings, NothingUntilSavedThenTheSavedChoice) {
 }  // namespace
 }  // namespace melvora
 
+// Listing the tests needs no display.
 int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     // The settings go to a folder of this run only, never to the user's.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
