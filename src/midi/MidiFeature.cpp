@@ -83,7 +83,7 @@ void MidiFeature::Start(App& app) {
     const PanelRect s = MidiStatusRect, b = MidiButtonRect;
     tk.CreateTextField(MidiStatusField, s.x, s.y, s.w, s.h, "", 0);
     tk.SetFont(MidiStatusField, app.panelFont);
-    tk.SetAccessibleName(MidiStatusField, "MIDI-Status");
+    // No accessible name of its own: a text field's text is what assistive technology reads.
     tk.CreateButton(MidiButton, b.x, b.y, b.w, b.h, std::u8string(MidiButtonText));
     tk.SetFont(MidiButton, app.panelFont);
     tk.SetAccessibleName(MidiButton, "MIDI-Verbindung einstellen");
@@ -163,12 +163,17 @@ void MidiFeature::Apply(App& app, const MidiChoice& choice) {
     choice_ = choice;
     input_.Reset();
     input_.SetChannelFilter(choice.inputChannel);
-    sourceConnected_ = false;
     if (port_) {
         sender_->ReleaseAll();
         sender_->SetChannel(choice.outputChannel);
-        sourceConnected_ = port_->ConnectSource(choice.source) && !choice.source.empty();
-        port_->ConnectDestination(choice.destination);
+        // Connecting anew may make the program's own port anew, which drops what other programs
+        // connected to it; so only a changed choice is connected.
+        if (choice.source != source_) {
+            sourceConnected_ = port_->ConnectSource(choice.source) && !choice.source.empty();
+            source_ = sourceConnected_ ? choice.source : "";
+        }
+        if (choice.destination != destination_)
+            destination_ = port_->ConnectDestination(choice.destination) ? choice.destination : "";
     }
     ShowConnection(app);
 }

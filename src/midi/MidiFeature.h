@@ -73,6 +73,7 @@ private:
     std::unique_ptr<MidiSender> sender_;
     MidiChoice choice_;
     bool sourceConnected_ = false;
+    std::string source_, destination_;  // what the port is connected to now
     bool warned_ = false;
 };
 

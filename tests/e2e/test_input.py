@@ -52,8 +52,8 @@ def test_chords_of_each_family(screen, save_screenshot, family, boxes, part, lit
         save_screenshot(image, "screenshot-casio.png")
 
 
-# The panel's controls that take the focus ("MIDI…", "Tabelle…"); they follow the window's own controls in
-# the Tab order, so a wrap from the brand list to "Moll" and back passes over them.
+# The panel's controls that take the focus ("MIDI…", "Tabelle…"); they follow the window's own
+# controls in the Tab order, so a wrap from the brand list to "Moll" and back passes over them.
 PANEL_TAB_STOPS = 2
 OVER_PANEL = ["Tab"] * PANEL_TAB_STOPS
 BACK_OVER_PANEL = ["shift+Tab"] * PANEL_TAB_STOPS

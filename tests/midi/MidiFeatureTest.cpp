@@ -151,7 +151,7 @@ TEST_F(MidiFeatureTest, PanelControlsInTheirPlaces) {
     EXPECT_EQ((std::vector<int>{button.x, button.y, button.w, button.h}),
               (std::vector<int>{600, 281, 95, 26}));
     EXPECT_EQ(button.text, "MIDI\xE2\x80\xA6");
-    EXPECT_FALSE(status.accessibleName.empty());
+    EXPECT_TRUE(status.accessibleName.empty());  // its text is what is read out
     EXPECT_FALSE(button.accessibleName.empty());
 }
 
