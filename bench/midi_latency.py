@@ -64,6 +64,7 @@ def main():
 
     config = tempfile.mkdtemp(prefix="melvora-bench-config-")
     with XServer() as xserver, JackServer() as jack:
+        os.environ.update(jack.client_env({}))  # the sender below uses the same server
         env = jack.client_env(xserver.env())
         env["XDG_CONFIG_HOME"] = config
         program = Program(os.path.abspath(args.program), xserver, WINDOW_TITLE, env=env)

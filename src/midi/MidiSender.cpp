@@ -19,10 +19,14 @@ void MidiSender::SetChannel(int channel) {
 }
 
 void MidiSender::SendKeys(const std::vector<int>& positions) {
+    std::vector<int> notes;
+    for (int p : positions)
+        if (p >= 0 && p < PictureKeys) notes.push_back(LowestNote + p);
+    // One choice can resolve more than once (a click raises several events); keys still down
+    // for the same chord are not struck again.
+    if (!notes.empty() && notes == sounding_ && channel_ == soundingChannel_) return;
     ReleaseAll();
-    for (int p : positions) {
-        if (p < 0 || p >= PictureKeys) continue;
-        const int note = LowestNote + p;
+    for (int note : notes) {
         port_.Send({StatusByte(0x9, channel_), static_cast<std::uint8_t>(note),
                     static_cast<std::uint8_t>(Velocity)});
         sounding_.push_back(note);

@@ -117,6 +117,9 @@ public:
             QuietStandardError quiet;
             in_ = std::make_unique<RtMidiIn>(ApiOf(system_), ClientName);
             in_->setErrorCallback(Quiet);
+            // Before the port exists: what arrives earlier would wait in RtMidi's own queue,
+            // which nothing reads.
+            in_->setCallback(&RtMidiPort::OnInput, this);
             in_->openVirtualPort(InputName);
             out_ = std::make_unique<RtMidiOut>(ApiOf(system_), ClientName);
             out_->setErrorCallback(Quiet);
@@ -126,7 +129,6 @@ public:
                 Close();
                 return false;
             }
-            in_->setCallback(&RtMidiPort::OnInput, this);
             out_->openVirtualPort(OutputName);
         } catch (const RtMidiError&) {
             Close();

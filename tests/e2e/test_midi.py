@@ -23,14 +23,17 @@ sendKeys={send}
 
 def config_home(tmp_path, send):
     folder = tmp_path / "config"
-    (folder / "Melvora").mkdir(parents=True)
+    (folder / "Melvora").mkdir(parents=True, exist_ok=True)
     (folder / "Melvora" / "Melvora.conf").write_text(SETTINGS.format(send=send))
     return str(folder)
 
 
 @pytest.fixture
-def jack():
+def jack(monkeypatch):
+    """A private JACK server, reached also by the test's own MIDI peers."""
     with JackServer() as server:
+        for key, value in server.client_env({}).items():
+            monkeypatch.setenv(key, value)
         yield server
 
 
@@ -45,17 +48,33 @@ def midi_program(program_path, xserver, jack, tmp_path):
         program = Program(program_path, xserver, WINDOW_TITLE, env=env)
         started.append(program)
         jack.wait_for_port("Melvora:Eingang")
+        own_output(jack)
         return program
 
     yield start
     for program in started:
-        program.close()
+        close_gracefully(program)
 
 
-def own_output(jack):
-    """RtMidi gives each direction a JACK client of its own: "Melvora" or "Melvora-01"."""
-    names = [p for p in jack.ports_or_none() or [] if p.startswith("Melvora") and
-             p.endswith(":Ausgang")]
+def close_gracefully(program):
+    """Closes the window as a user does, so that the program leaves JACK in order; a client
+    killed under it can take the server with it."""
+    if program.running():
+        program.send_close_request()
+        if program.wait_exit(10) is None:
+            program.close()
+
+
+def own_output(jack, timeout=10.0):
+    """RtMidi gives each direction a JACK client of its own: "Melvora" or "Melvora-01"; the
+    output comes last when the program opens MIDI."""
+    deadline = time.monotonic() + timeout
+    while True:
+        names = [p for p in jack.ports_or_none() or [] if p.startswith("Melvora") and
+                 p.endswith(":Ausgang")]
+        if names or time.monotonic() > deadline:
+            break
+        time.sleep(0.05)
     assert len(names) == 1, names
     return names[0]
 
@@ -83,7 +102,7 @@ def test_played_chords_show_as_clicked_ones(jack, midi_program, screen_of):
     screen.expect(lit=[], yellow=False, what="start-up")
     sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
                      "Tasten")
-    time.sleep(0.2)
+    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
     family = YAMAHA
     for what, wanted_family, notes, lit, part in PLAYED:
         if wanted_family != family:
@@ -120,13 +139,13 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
     screen.expect(lit=[], yellow=False, what="start-up")
     receiver = open_to(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"), own_output(jack),
                        "Ohr")
-    time.sleep(0.2)
+    jack.wait_for_connection(own_output(jack), "Begleitung:Ohr")
 
     program.click(KEY_PART_POINT[7])  # e: the key e alone, MIDI note 40
     screen.expect(lit=["e"], what="e clicked")
     got = receive(receiver, 2)
     assert [m for m, _ in got] == [[0x90, 40, 100], [0x80, 40, 64]]
-    held = got[1][1] - got[0][1]
+    held = got[1][1]
     assert 0.25 <= held <= 0.6, f"the key was held {held:.3f} s"
 
     screen.tick("Moll")  # Em on YAMAHA: dis,e
@@ -146,11 +165,19 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
     # A chord played into the program is not sent back.
     sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
                      "Tasten")
-    time.sleep(0.2)
+    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
     for message in note_messages([60, 64, 67], 0x90, 100):
         sender.send_message(message)
     screen.expect(lit=["c'"], what="C played")
     assert receive(receiver, 1, timeout=0.8) == []
+
+    # Closing the window lets go of the keys still down.
+    program.click(KEY_PART_POINT[15])  # A: the C played took "Moll" away, so a alone
+    program.send_close_request()
+    assert program.wait_exit(10) == 0
+    got = receive(receiver, 2)
+    assert [m for m, _ in got] == [[0x90, 45, 100], [0x80, 45, 64]]
+    assert got[1][1] < 0.25, "let go by the timer, not at exit"
     assert program.stderr_text() == ""
 
 
@@ -169,7 +196,7 @@ def test_without_a_midi_server_the_program_runs_and_says_so(program_path, xserve
         assert any(is_dark(p) for p in status), "no MIDI status shown"
         assert len(program.stderr_text().splitlines()) <= 1
     finally:
-        program.close()
+        close_gracefully(program)
 
     # The same place reads otherwise once a MIDI server is there.
     with JackServer() as jack:
@@ -182,4 +209,4 @@ def test_without_a_midi_server_the_program_runs_and_says_so(program_path, xserve
             other = list(screen_of(program).grab().pixels(MIDI_STATUS_RECT))
             assert other != status
         finally:
-            program.close()
+            close_gracefully(program)

@@ -52,6 +52,23 @@ public:
 
 const std::string Unavailable = "MIDI nicht verf\xFCgbar";  // Latin-1, as the field holds it
 
+// What the feature owns: it hands everything on to the test's own fake, which outlives it.
+class PortHandle final : public MidiPort {
+public:
+    explicit PortHandle(FakeMidiPort& port) : port_(port) {}
+    bool Open(InputHandler h) override { return port_.Open(std::move(h)); }
+    void Close() override { port_.Close(); }
+    std::string SystemName() const override { return port_.SystemName(); }
+    std::vector<MidiEndpoint> Sources() override { return port_.Sources(); }
+    std::vector<MidiEndpoint> Destinations() override { return port_.Destinations(); }
+    bool ConnectSource(const std::string& n) override { return port_.ConnectSource(n); }
+    bool ConnectDestination(const std::string& n) override { return port_.ConnectDestination(n); }
+    void Send(const std::vector<std::uint8_t>& m) override { port_.Send(m); }
+
+private:
+    FakeMidiPort& port_;
+};
+
 // The program on the fake toolkit with the MIDI feature and a fake MIDI system.
 class MidiFeatureTest : public ::testing::Test {
 protected:
@@ -68,8 +85,9 @@ protected:
                 why = "MIDI nicht verf\xC3\xBCgbar (keins da)";
                 return nullptr;
             }
-            owned->Open(std::move(h));
-            return std::move(owned);
+            auto handle = std::make_unique<PortHandle>(*port);
+            handle->Open(std::move(h));
+            return handle;
         };
         s.mightHaveMidi = [this] { return hint; };
         s.dialog = &dialog;
@@ -129,7 +147,7 @@ protected:
     FakeToolkit fake;
     App app{fake};
     std::unique_ptr<FakeMidiPort> owned = std::make_unique<FakeMidiPort>();
-    FakeMidiPort* port = owned.get();
+    FakeMidiPort* port = owned.get();  // lives as long as the test
     FakeDialog dialog;
     FakeSettings settings;
     std::vector<std::string> warnings;

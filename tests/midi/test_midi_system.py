@@ -2,12 +2,16 @@
 import os
 import queue
 import subprocess
+import sys
 import threading
 import time
 import uuid
 
 import pytest
 import rtmidi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from support.jack import JackServer  # noqa: E402
 
 PROBE = os.environ["MELVORA_MIDI_PROBE"]
 
@@ -19,49 +23,13 @@ def _jack_env(server):
     return env
 
 
-def _start_jackd(env, server, log):
-    """jackd on the dummy driver, once jack_lsp reaches it; None if it ended or hung."""
-    proc = subprocess.Popen(
-        ["jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"],
-        env=env, stdout=log, stderr=subprocess.STDOUT)
-    deadline = time.monotonic() + 15
-    while subprocess.run(["jack_lsp"], env=env, capture_output=True).returncode != 0:
-        if proc.poll() is not None or time.monotonic() > deadline:
-            proc.kill()
-            proc.wait()
-            return None
-        time.sleep(0.1)
-    return proc
-
-
 @pytest.fixture
-def jack(monkeypatch, tmp_path):
-    """A private jackd with the dummy driver; the test's own clients reach it through the env.
-    JACK allows eight servers on a machine at once ("Too many servers already active"), so a
-    server that ends while starting is tried again for a while; the failure shows what it said."""
-    deadline = time.monotonic() + 90
-    attempt = 0
-    while True:
-        attempt += 1
-        server = "melvora-midi-" + uuid.uuid4().hex[:8]
-        env = _jack_env(server)
-        log_path = tmp_path / f"jackd-{attempt}.log"
-        with open(log_path, "w") as log:
-            proc = _start_jackd(env, server, log)
-        if proc:
-            break
-        if time.monotonic() > deadline:
-            pytest.fail("jackd did not come up:\n" + log_path.read_text())
-        time.sleep(0.5)
-    for key, value in env.items():
-        monkeypatch.setenv(key, value)
-    yield env
-    proc.terminate()
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
+def jack(monkeypatch):
+    """A private jackd with the dummy driver; the test's own clients reach it through the env."""
+    with JackServer() as server:
+        for key, value in server.client_env({}).items():
+            monkeypatch.setenv(key, value)
+        yield server.env
 
 
 class Probe:

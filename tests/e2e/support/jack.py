@@ -2,26 +2,47 @@
 made with python3-rtmidi."""
 import os
 import subprocess
+import tempfile
 import time
 import uuid
 
 START_TIMEOUT = 15.0
+REGISTRY = "/dev/shm/jack-shm-registry"
+SERVER_NAME_BYTES = 257  # an entry: the server's pid (4 bytes), then its name
 
 
 class JackServer:
-    def __init__(self):
+    """JACK allows eight servers on a machine at once ("Too many servers already active"), so a
+    server that ends while starting is tried again for a while; the failure shows what it said."""
+
+    def __init__(self, retry_for=90.0):
+        deadline = time.monotonic() + retry_for
+        self.log = tempfile.NamedTemporaryFile("w+", prefix="jackd-", suffix=".log")
+        while not self._start():
+            if time.monotonic() > deadline:
+                self.log.seek(0)
+                raise RuntimeError("jackd did not come up:\n" + self.log.read())
+            time.sleep(0.5)
+
+    def _start(self):
         self.name = "melvora-e2e-" + uuid.uuid4().hex[:8]
         self.env = dict(os.environ, JACK_DEFAULT_SERVER=self.name, JACK_NO_START_SERVER="1",
                         JACK_NO_AUDIO_RESERVATION="1")
+        self.log.seek(0)
+        self.log.truncate()
+        # A long client timeout: on a busy machine the server would otherwise drop a client
+        # whose process thread was not run in time.
         self.proc = subprocess.Popen(
-            ["jackd", "--no-realtime", "-n", self.name, "-d", "dummy", "-r", "48000", "-p", "256"],
-            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            ["jackd", "--no-realtime", "-t", "5000", "-n", self.name,
+             "-d", "dummy", "-r", "48000", "-p", "256"],
+            env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
         deadline = time.monotonic() + START_TIMEOUT
         while not self.ports_or_none():
             if self.proc.poll() is not None or time.monotonic() > deadline:
                 self.close()
-                raise RuntimeError("jackd did not come up")
+                return False
             time.sleep(0.1)
+        return True
 
     def ports_or_none(self):
         result = subprocess.run(["jack_lsp"], env=self.env, capture_output=True, text=True)
@@ -34,6 +55,17 @@ class JackServer:
                 return
             time.sleep(0.05)
         raise AssertionError(f"no JACK port {name}; there are {self.ports_or_none()}")
+
+    def wait_for_connection(self, source, destination, timeout=START_TIMEOUT):
+        """Waits until the server's graph has source connected to destination."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            result = subprocess.run(["jack_lsp", "-c", source], env=self.env,
+                                    capture_output=True, text=True)
+            if destination in [line.strip() for line in result.stdout.split("\n")[1:]]:
+                return
+            time.sleep(0.05)
+        raise AssertionError(f"{source} is not connected to {destination}")
 
     def client_env(self, base):
         env = dict(base)
@@ -49,6 +81,25 @@ class JackServer:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+        if self.proc.returncode is not None and self.proc.returncode < 0:
+            self._forget_registration()
+
+    def _forget_registration(self):
+        """A jackd that died of a signal (SIGPIPE, when a client was killed under it) leaves its
+        entry in JACK's server registry, which has room for eight servers of all users of the
+        machine; this clears the entry of this server, as JACK itself does when a server of
+        the same name starts again."""
+        name = f"jack-{os.getuid()}:{self.name}:".encode()
+        try:
+            with open(REGISTRY, "r+b") as f:
+                data = f.read()
+                at = data.find(name + b"\0")
+                if at < 4 or int.from_bytes(data[at - 4:at], "little") != self.proc.pid:
+                    return
+                f.seek(at - 4)
+                f.write(bytes(4 + SERVER_NAME_BYTES))
+        except OSError:
+            pass
 
     def __enter__(self):
         return self
@@ -66,13 +117,14 @@ def open_to(midi, port_name, own_name):
 
 
 def receive(midi_in, count, timeout=5.0):
-    """Up to `count` messages with their arrival times (monotonic seconds)."""
+    """Up to `count` messages, each with the time since the one before as JACK stamped it (the
+    first one's is meaningless)."""
     got = []
     deadline = time.monotonic() + timeout
     while len(got) < count and time.monotonic() < deadline:
         message = midi_in.get_message()
         if message:
-            got.append((message[0], time.monotonic()))
+            got.append((message[0], message[1]))
         else:
             time.sleep(0.002)
     return got
