@@ -41,6 +41,7 @@ ToolkitStart StartUp(App& app) {
     app.chordTable = LoadChordTable();
     CreateMainWindow(tk, app.fonts.display);
     CreateNoteLabels(tk, app.fonts.label);
+    GroupKeyParts(tk);
     ResetKeyPictures(app.pictureChoices);
     CreateKeyParts(tk, app.pictureChoices);
     return start;

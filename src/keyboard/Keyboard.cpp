@@ -1,8 +1,10 @@
 #include "keyboard/Keyboard.h"
 
 #include "keyboard/KeyPictures.h"
+#include "keyboard/NoteLabels.h"
 
 #include <string>
+#include <vector>
 
 namespace melvora {
 namespace {
@@ -44,6 +46,17 @@ std::string SpokenName(const KeyPart& part, bool highlighted) {
     return name;
 }
 
+// The letter that chooses a key from the computer keyboard: the letter of its name, with Shift
+// in the upper octave; ais by "b", the letter of its flat name "Bb".
+void SetLetter(PictureKey& key, std::string_view name) {
+    if (name == "ais") {
+        key.letter = 'b';
+    } else if (name.size() == 1 || (name.size() == 2 && name[1] == '\'')) {
+        key.letter = name[0];
+        key.shifted = name.size() == 2;
+    }
+}
+
 }  // namespace
 
 const std::array<KeyPart, KeyPartCount>& KeyParts() {
@@ -70,7 +83,28 @@ void CreateKeyParts(Toolkit& toolkit, const PictureChoices& choices) {
         toolkit.CreatePictureControl(part.id, part.x, part.y, RequestedSize, RequestedSize,
                                      toolkit.PictureHandle(choice));
         toolkit.SetAccessibleName(part.id, SpokenName(part, choice == part.highlighted));
+        toolkit.SetAccessibleChecked(part.id, choice == part.highlighted);
     }
+}
+
+void GroupKeyParts(Toolkit& toolkit) {
+    std::vector<PictureKey> keys;
+    std::string_view last;
+    for (const KeyPart& part : kKeyParts) {
+        if (part.key == last) {  // the upper part of the white key just listed
+            keys.back().otherPart = part.id;
+            continue;
+        }
+        last = part.key;
+        PictureKey& key = keys.emplace_back();
+        key.part = part.id;
+        SetLetter(key, part.key);
+    }
+    const std::array<int, 24> labels = NoteLabelIds();
+    toolkit.GroupKeys("Klaviatur",
+                      "Pfeiltasten: Halbton tiefer oder h\xF6her; Pos1 und Ende: c und e'; "
+                      "c d e f g a h: die Taste, mit Umschalt eine Oktave h\xF6her; b: ais",
+                      keys, labels);
 }
 
 void ShowChordOnKeyboard(Toolkit& toolkit, PictureChoices& choices, const ResolvedChord& chord,

@@ -34,6 +34,9 @@ void ResetKeyPictures(PictureChoices& choices);
 void HighlightKey(PictureChoices& choices, std::string_view name);
 // Creates the 27 key parts anew, in id order, with their current pictures.
 void CreateKeyParts(Toolkit& toolkit, const PictureChoices& choices);
+// Makes the key parts, key by key, one control for the keyboard focus and assistive technology,
+// with the note labels as what only repeats the keys' names. Once, before the parts are created.
+void GroupKeyParts(Toolkit& toolkit);
 
 // Resets the pictures and highlights the keys of the flagged slots of `chord`, then creates the
 // key parts and the note labels anew; `chord` is only read.

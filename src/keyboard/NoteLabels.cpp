@@ -45,6 +45,12 @@ void WhiteOnBlack(Toolkit& toolkit, const NoteLabel& label) {
 
 }  // namespace
 
+std::array<int, 24> NoteLabelIds() {
+    std::array<int, 24> ids{};
+    for (std::size_t i = 0; i < kNoteLabels.size(); ++i) ids[i] = kNoteLabels[i].id;
+    return ids;
+}
+
 void CreateNoteLabels(Toolkit& toolkit, FontHandle labelFont) {
     for (std::size_t i = 0; i < kNoteLabels.size(); ++i) {
         const NoteLabel& label = kNoteLabels[i];

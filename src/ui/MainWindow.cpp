@@ -34,6 +34,8 @@ void CreateMainWindow(Toolkit& toolkit, FontHandle displayFont) {
     for (const char* item : BrandFamilyNames) toolkit.AppendItem(BrandBox, -1, item);
     toolkit.SetState(BrandBox, 0);
     toolkit.SetFont(BrandBox, displayFont);
+    // The list shows only its chosen item; assistive technology names it by what it chooses.
+    toolkit.SetAccessibleName(BrandBox, "Keyboard-Familie");
 }
 
 void WriteResultTexts(Toolkit& toolkit, const ResolvedChord& chord, FontHandle displayFont,

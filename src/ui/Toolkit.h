@@ -41,6 +41,14 @@ inline constexpr int FrameSunken = 1;
 inline constexpr int ColorText = 1;
 inline constexpr int ColorBackground = 2;
 
+// One key of a keyboard picture made of picture controls.
+struct PictureKey {
+    int part = 0;          // the picture control whose ControlEvent chooses the key
+    int otherPart = 0;     // a further picture control showing more of the same key; 0 for none
+    char letter = 0;       // the lower-case letter that chooses the key; 0 for none
+    bool shifted = false;  // the letter is typed with Shift
+};
+
 // A colour as one integer: red + 256 * green + 65536 * blue.
 constexpr int Rgb(int red, int green, int blue) {
     return red + 256 * green + 65536 * blue;
@@ -94,6 +102,16 @@ public:
     virtual void SetColor(int id, int which, int colour) = 0;
     // The name assistive technology speaks for a control that shows no text of its own.
     virtual void SetAccessibleName(int id, const std::string& name) = 0;
+    // Whether a control that shows no tick of its own reads as checked to assistive technology
+    // (a lit key). A control created again under its id reads as unchecked.
+    virtual void SetAccessibleChecked(int id, bool checked) = 0;
+    // Makes the picture controls of `keys` (left to right) one control that takes the keyboard
+    // focus after the controls made so far: while it has the focus the arrow keys, Home, End, the
+    // space bar and the keys' letters choose a key, raising the ControlEvent of its `part` as a
+    // click does. Assistive technology sees each key as one button named as its `part`;
+    // `decorations` only repeat what the keys say and are no objects of their own to it.
+    virtual void GroupKeys(const std::string& name, const std::string& description,
+                           std::span<const PictureKey> keys, std::span<const int> decorations) = 0;
 
     // Blocks until the next event and returns its kind.
     virtual int WaitForEvent() = 0;

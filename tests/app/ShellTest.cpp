@@ -38,7 +38,14 @@ TEST(StartUp, CallsInTheirOrder) {
     EXPECT_LT(First(log, "SetFont 100"), First(log, "CreateTextField 42"));
     EXPECT_LT(First(log, "CreateTextField 66"), First(log, "CreatePictureControl 1"));
     EXPECT_LT(Last(log, "CreateTextField 66"), First(log, "CreatePictureControl 1"));
-    EXPECT_EQ(Last(log, "CreatePictureControl 27"), log.size() - 2);  // then its spoken name
+    // The key parts come last, each followed by what assistive technology reads of it; the
+    // keys are grouped for the focus before.
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(Last(log, "CreatePictureControl 27"), log.size() - 3);
+    EXPECT_EQ(log[log.size() - 2], "SetAccessibleName 27");
+    EXPECT_EQ(log[log.size() - 1], "SetAccessibleChecked 27");
+    EXPECT_LT(Last(log, "CreateTextField 66"), First(log, "GroupKeys 0"));
+    EXPECT_LT(First(log, "GroupKeys 0"), First(log, "CreatePictureControl 1"));
     // Nothing is resolved or written: no tick or family is read, no result text set.
     EXPECT_EQ(Count(log, "GetState 100"), 0);
     EXPECT_EQ(Count(log, "SetText 101"), 0);

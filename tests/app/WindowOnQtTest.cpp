@@ -108,7 +108,7 @@ TEST_F(WindowOnQt, EveryControlHasASpokenName) {
         {MinorBox, "Moll"},
         {SeventhBox, "7th."},
         {MajorSeventhBox, "maj7"},
-        {BrandBox, "Roland/Kawai/GEM"},
+        {BrandBox, "Keyboard-Familie"},
         {ChordTitleField, "QTB-Akkord C maj7"},
         {KeysField, "Taste(n) h,c"},
         {QualityField, "Maj7"},
@@ -120,6 +120,9 @@ TEST_F(WindowOnQt, EveryControlHasASpokenName) {
         {22, "Taste cis'"},
     };
     for (const auto& [id, name] : names) EXPECT_EQ(SpokenName(id), name) << id;
+    // The list is named by what it chooses; the chosen family is its value.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Widget(BrandBox))->text(QAccessible::Value),
+              "Roland/Kawai/GEM");
     for (int part = 1; part <= 27; ++part)
         EXPECT_TRUE(SpokenName(part).startsWith("Taste ")) << part;
 }

@@ -178,6 +178,18 @@ bool FakeToolkit::RunOutTimer(int timerId) {
     return true;
 }
 
+void FakeToolkit::SetAccessibleChecked(int id, bool checked) {
+    Record("SetAccessibleChecked", id);
+    controls_.at(id).accessibleChecked = checked;
+}
+
+void FakeToolkit::GroupKeys(const std::string& name, const std::string& description,
+                            std::span<const PictureKey> keys, std::span<const int> decorations) {
+    Record("GroupKeys", 0);
+    keyGroup = KeyGroup{
+        name, description, {keys.begin(), keys.end()}, {decorations.begin(), decorations.end()}};
+}
+
 int FakeToolkit::WaitForEvent() {
     Input in;
     {

@@ -31,6 +31,7 @@ public:
         PictureRef picture = 0;
         std::vector<std::string> items;
         std::string accessibleName;
+        bool accessibleChecked = false;
         int generation = 0;  // how many times this id was created
     };
 
@@ -70,6 +71,13 @@ public:
     // Every call as "Name id" (e.g. "SetText 101"), in order; ClearLog empties it.
     const std::vector<std::string>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }
+    // What GroupKeys was told last.
+    struct KeyGroup {
+        std::string name, description;
+        std::vector<PictureKey> keys;
+        std::vector<int> decorations;
+    };
+    std::optional<KeyGroup> keyGroup;
     bool windowOpen = false;
     bool released = false;
     ToolkitStart initResult;               // what InitToolkit reports
@@ -99,6 +107,9 @@ public:
     void SetEnabled(int id, bool enabled) override;
     void SetColor(int id, int which, int colour) override;
     void SetAccessibleName(int id, const std::string& name) override;
+    void SetAccessibleChecked(int id, bool checked) override;
+    void GroupKeys(const std::string& name, const std::string& description,
+                   std::span<const PictureKey> keys, std::span<const int> decorations) override;
     int WaitForEvent() override;
     int EventControl() override { return lastControl_; }
     std::span<const unsigned char> EventPayload() override { return lastPayload_; }

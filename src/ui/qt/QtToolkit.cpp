@@ -15,8 +15,10 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "ui/qt/Accessibility.h"
 #include "ui/qt/Application.h"
 #include "ui/qt/ControlWidgets.h"
+#include "ui/qt/KeyboardFocus.h"
 
 namespace melvora {
 namespace {
@@ -46,7 +48,10 @@ QString SpokenText(const std::string& text) {
 
 void SetSpokenText(QLabel* label, const std::string& text) {
     const QString spoken = SpokenText(text);
-    if (label->accessibleName() != spoken) label->setAccessibleName(spoken);
+    const QString before = label->accessibleName();
+    if (before == spoken) return;
+    label->setAccessibleName(spoken);
+    qt::TellTextChange(label, before, spoken);
 }
 
 QColor ColourOf(int colour) {
@@ -117,6 +122,7 @@ ToolkitStart QtToolkit::InitToolkit() {
 void QtToolkit::OpenMainWindow(int, int x, int y, int w, int h, const std::string& title, int) {
     controls_.clear();
     pending_.Clear();
+    qt::InstallAccessibility();
     window_ = std::make_unique<qt::MainWindowWidget>(events_);
     window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -263,6 +269,7 @@ void QtToolkit::CreateTextField(int id, int x, int y, int w, int h, const std::s
     if (label->text() != fieldText) label->setText(fieldText);
     SetSpokenText(label, text);
     label->setGeometry(x, y, w, h);
+    if (keyboard_) keyboard_->Adopt(id, label);
     label->show();
 }
 
@@ -287,9 +294,13 @@ void QtToolkit::CreatePictureControl(int id, int x, int y, int w, int h, Picture
         made->lower();
         return made;
     });
-    if (reused && !control->accessibleName().isEmpty()) control->setAccessibleName(QString());
+    if (reused) {
+        if (!control->accessibleName().isEmpty()) control->setAccessibleName(QString());
+        qt::ResetAccessibleChecked(control);
+    }
     const auto found = pictures_.find(picture);
     control->SetPicture(found == pictures_.end() ? QPixmap() : found->second, QRect(x, y, w, h));
+    if (keyboard_) keyboard_->Adopt(id, control);
     control->show();
 }
 
@@ -368,6 +379,20 @@ void QtToolkit::SetAccessibleName(int id, const std::string& name) {
     if (!widget) return;
     const QString spoken = Latin1(name);
     if (widget->accessibleName() != spoken) widget->setAccessibleName(spoken);
+}
+
+void QtToolkit::SetAccessibleChecked(int id, bool checked) {
+    if (QWidget* widget = WidgetOf(id)) qt::SetAccessibleChecked(widget, checked);
+}
+
+void QtToolkit::GroupKeys(const std::string& name, const std::string& description,
+                          std::span<const PictureKey> keys, std::span<const int> decorations) {
+    if (!window_) return;
+    delete keyboard_;
+    keyboard_ = new qt::KeyboardFocus(events_, keys, decorations, window_.get());
+    keyboard_->setAccessibleName(Latin1(name));
+    keyboard_->setAccessibleDescription(Latin1(description));
+    for (const auto& [id, control] : controls_) keyboard_->Adopt(id, control.widget);
 }
 
 void QtToolkit::SetHidden(int id, int hidden) {

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 
 #include "ui/Toolkit.h"
 #include "ui/qt/EventQueue.h"
@@ -25,6 +26,7 @@ class QWidget;
 namespace melvora {
 
 namespace qt {
+class KeyboardFocus;
 class MainWindowWidget;
 class PostedEventSink;
 }  // namespace qt
@@ -101,6 +103,9 @@ public:
     void SetEnabled(int id, bool enabled) override;
     void SetColor(int id, int which, int colour) override;
     void SetAccessibleName(int id, const std::string& name) override;
+    void SetAccessibleChecked(int id, bool checked) override;
+    void GroupKeys(const std::string& name, const std::string& description,
+                   std::span<const PictureKey> keys, std::span<const int> decorations) override;
 
     int WaitForEvent() override;
     int EventControl() override;
@@ -136,6 +141,7 @@ private:
     std::map<PictureRef, QPixmap> pictures_;
     std::map<int, PictureRef> pictureIds_;
     PictureRef picturesMade_ = 0;  // handles count up from 1; none is used twice
+    QPointer<qt::KeyboardFocus> keyboard_;  // owned by the window
     std::vector<unsigned char> iconPng_;
     qt::EventQueue events_;
     std::unique_ptr<qt::PostedEventSink> postedEvents_;  // made once; PostEvent's receiver
