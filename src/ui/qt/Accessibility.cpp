@@ -342,6 +342,11 @@ public:
     QAccessibleInterface* parent() const override {
         return list_ ? QAccessible::queryAccessibleInterface(list_.data()) : nullptr;
     }
+    QString text(QAccessible::Text which) const override {
+        if (which == QAccessible::Name && list_ && widget()->accessibleName().isEmpty())
+            return list_->accessibleName();
+        return QAccessibleWidget::text(which);
+    }
     int childCount() const override { return list_ ? list_->count() : 0; }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
