@@ -53,24 +53,29 @@ def test_chords_of_each_family(screen, save_screenshot, family, boxes, part, lit
 
 
 # The panel's controls that take the focus ("MIDI…", "Tabelle…"); they follow the window's own
-# controls in the Tab order, so a wrap from the brand list to "Moll" and back passes over them.
+# controls and the keyboard picture in the Tab order, so a wrap from the brand list to "Moll" and
+# back passes over the keyboard picture and them.
 PANEL_TAB_STOPS = 2
 OVER_PANEL = ["Tab"] * PANEL_TAB_STOPS
 BACK_OVER_PANEL = ["shift+Tab"] * PANEL_TAB_STOPS
 
 # Keys pressed, then the keys lit and whether "maj7" is shown. The focus starts nowhere, so the
-# first Tab reaches "Moll"; "maj7" takes part in the Tab order only while it is shown.
+# first Tab reaches "Moll"; "maj7" takes part in the Tab order only while it is shown; the
+# keyboard picture comes after the brand list, where it chooses keys by letters and arrows.
 KEYBOARD_STEPS = [
     (["Tab", "space"], ["ais", "c'"], False),                # Moll ticked: Cm on YAMAHA
     (["Tab", "Tab", "Down"], ["c", "d"], False),             # brand list: CASIO, Cm
     (["Down"], ["c'", "dis'"], True),                        # Roland, Cm
-    (["Tab"] + OVER_PANEL + ["space"], ["c'"], True),        # wrapped to Moll, unticked: C
+    (["Tab", "Tab"] + OVER_PANEL + ["space"], ["c'"], True),  # over the keyboard and the panel to Moll, unticked: C
     (["Tab", "Tab", "space"], ["h", "c'"], True),            # 7th., then maj7 ticked: Cmaj7
     (["shift+Tab", "space"], ["ais", "c'"], True),           # back to 7th., ticked: C7
-    (["shift+Tab", "shift+Tab"] + BACK_OVER_PANEL + ["Up"], ["c", "d", "e"], False),
-    # ^ wrapped back to the list: CASIO C7
+    (["shift+Tab", "shift+Tab"] + BACK_OVER_PANEL + ["shift+Tab", "Up"], ["c", "d", "e"], False),
+    # ^ back over the panel and the keyboard to the list: CASIO C7
     (["Up"], ["h", "c'"], False),                            # YAMAHA C7
-    (["Tab"] + OVER_PANEL + ["space"], ["ais", "h", "c'"], False),  # wrapped to Moll: Cm7
+    (["Tab", "Tab"] + OVER_PANEL + ["space"], ["ais", "h", "c'"], False),  # to Moll, ticked: Cm7
+    (["shift+Tab"] + BACK_OVER_PANEL + ["g"], ["f", "fis", "g"], False),  # back to the keyboard, g: Gm7
+    (["Right"], ["fis", "g", "gis"], False),                 # a semitone up: Gism7
+    (["Home"], ["ais", "h", "c'"], False),                   # c (YAMAHA plays it an octave up): Cm7
 ]
 
 
