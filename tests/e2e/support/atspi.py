@@ -15,11 +15,14 @@ connect() and keep it for the whole session.
 """
 
 import os
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 SETTLE_TIMEOUT = 10.0  # seconds for the program to show a change over the bus
+START_TIMEOUT = 30.0  # seconds for a started program to appear on the bus
 
 
 class BusError(RuntimeError):
@@ -39,16 +42,23 @@ def poll(probe, timeout, interval=0.05):
 
 class PrivateSessionBus:
     """A D-Bus session bus of its own, run by dbus-run-session; the accessibility bus and its
-    registry start on it on demand and end with it."""
+    registry start on it on demand and end with it. They get a runtime folder of their own: the
+    accessibility bus puts its socket there under a fixed name, which another session's would
+    take over."""
 
     def __init__(self):
+        self.runtime = tempfile.mkdtemp(prefix="melvora-bus-")
+        os.chmod(self.runtime, 0o700)
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
+        env["XDG_RUNTIME_DIR"] = self.runtime
         # dbus-run-session ends the bus when its child ends; the child prints the address and
         # its own process id, then waits until it is stopped.
         self.process = subprocess.Popen(
             ["dbus-run-session", "--", "sh", "-c",
              'echo "$DBUS_SESSION_BUS_ADDRESS"; echo $$; exec sleep 1000000'],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+            env=env, start_new_session=True)
         self.address = self.process.stdout.readline().decode().strip()
         child = self.process.stdout.readline().decode().strip()
         if not self.address or not child.isdigit():
@@ -73,6 +83,7 @@ class PrivateSessionBus:
                 os.killpg(self.process.pid, signal.SIGKILL)
                 self.process.wait()
         self.process.stdout.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
     def __enter__(self):
         return self
@@ -93,9 +104,10 @@ class Client:
         # program started afterwards finds them at once.
         self.desktop = pyatspi.Registry.getDesktop(0)
 
-    def application(self, name, pid=None, timeout=SETTLE_TIMEOUT):
+    def application(self, name, pid=None, timeout=START_TIMEOUT):
         """The application `name` (of process `pid`, when given) once it shows its window."""
         def look():
+            self.pump()  # the registry's news of applications come as events
             for app in self.desktop:
                 if app is None or app.name != name:
                     continue
@@ -107,7 +119,14 @@ class Client:
 
         found = poll(look, timeout)
         if not found:
-            raise BusError(f"no application {name!r} on the accessibility bus")
+            seen = []
+            for app in self.desktop:
+                try:
+                    seen.append((app.name, app.get_process_id(), app.childCount))
+                except Exception as error:  # an application that went meanwhile
+                    seen.append(repr(error))
+            raise BusError(f"no application {name!r} (process {pid}) on the accessibility bus; "
+                           f"there are {seen}")
         return found
 
     def pump(self):
