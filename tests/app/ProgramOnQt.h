@@ -45,9 +45,7 @@ protected:
         while (toolkit.PendingEventCount() > 0) {
             if (toolkit.WaitForEvent() != ControlEvent) continue;
             ids.push_back(toolkit.EventControl());
-            HandleControlEvent(app, toolkit.EventControl());
-            RefreshKeyboard(toolkit, app.pictureChoices, app.resolved, app.fonts.label);
-            WriteResultTexts(toolkit, app.resolved, app.fonts.display, app.ResultBackground());
+            RunControlCycle(app, toolkit.EventControl());
         }
         toolkit.ApplyPendingChanges();
         return ids;
