@@ -16,6 +16,7 @@ import re
 import pytest
 
 from screen import WINDOW_TITLE, Screen
+from support.atspi import PrivateSessionBus, connect
 from support.program import Program
 from support.xserver import XServer, start_openbox, stop
 
@@ -98,3 +99,24 @@ def save_screenshot(pytestconfig):
             image.save_png(os.path.join(folder, name))
 
     return save
+
+
+# The accessibility bus, shared by every test that gives input or reads the tree over AT-SPI
+# (on X11 and on Wayland alike).
+@pytest.fixture(scope="session")
+def bus():
+    """One private session bus for the whole run: this process can speak to one bus only."""
+    with PrivateSessionBus() as private:
+        yield private
+
+
+@pytest.fixture(scope="session")
+def client(bus):
+    # Only the connection is made in the bus's environment; other tests' programs keep theirs.
+    saved = dict(os.environ)
+    os.environ.update(bus.env())
+    try:
+        return connect()
+    finally:
+        os.environ.clear()
+        os.environ.update(saved)

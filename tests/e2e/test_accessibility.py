@@ -2,12 +2,11 @@
 private D-Bus session with its accessibility bus, a client finds every control by role and
 name, chooses the family, ticks the boxes and presses the keys by their actions, and reads the
 results back; the screen shows what the mouse would have brought about."""
-import os
 
 import pytest
 
 from screen import ALL_KEYS, FAMILIES, HONER, ROLAND, ROOT_OF_KEY_PART
-from support.atspi import SETTLE_TIMEOUT, PrivateSessionBus, Recorder, connect, poll
+from support.atspi import SETTLE_TIMEOUT, Recorder, poll
 from test_input import FAMILY_CASES
 
 KEY_NAMES = ["Taste " + key for key in ALL_KEYS]
@@ -16,25 +15,6 @@ NOTE_LABEL_TEXTS = {"c", "cis", "des", "d", "dis", "es", "e", "f", "fis", "ges",
                     "a", "ais", "Bb", "h/B"}
 # Roles of the controls a user works with; each must be named.
 INTERACTIVE_ROLES = {"push button", "check box", "combo box", "list item", "toggle button"}
-
-
-@pytest.fixture(scope="session")
-def bus():
-    """One private session bus for the whole run: this process can speak to one bus only."""
-    with PrivateSessionBus() as private:
-        yield private
-
-
-@pytest.fixture(scope="session")
-def client(bus):
-    # Only the connection is made in the bus's environment; other tests' programs keep theirs.
-    saved = dict(os.environ)
-    os.environ.update(bus.env())
-    try:
-        return connect()
-    finally:
-        os.environ.clear()
-        os.environ.update(saved)
 
 
 @pytest.fixture

@@ -2,17 +2,18 @@
 program started with only WAYLAND_DISPLAY (no X display, Qt left to pick its platform), read
 back with weston-screenshooter, and driven through the accessibility bus, since X input tools do
 not reach a Wayland client. The compositor places the window, so its inner area is found in the
-screenshot by its pictures."""
+screenshot by its pictures. The accessibility bus is the suite's one private session bus."""
 import os
 import subprocess
 import tempfile
 
 import pytest
 
-from screen import SETTLE_TIMEOUT, WINDOW_SIZE, WINDOW_TITLE
+from screen import SETTLE_TIMEOUT, WINDOW_SIZE, WINDOW_TITLE, field_problems, keyboard_problems
 from support import png
-from support.wayland import AtspiHand, Weston, find_area, wait_for
-from support.xserver import START_TIMEOUT, stop
+from support.wayland import Weston, find_area, wait_for
+from support.program import Program
+from support.xserver import START_TIMEOUT, poll, stop
 
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
 REFERENCE = os.path.join(SOURCE, "docs", "screenshot-start.png")
@@ -23,16 +24,22 @@ DESKTOP_ID = next(name.removesuffix(".desktop")
 
 
 class NativeProgram:
-    """The program on Weston, on the hand's private bus; stderr kept for failure messages."""
+    """The program on Weston, on the private accessibility bus, and its tree there; stderr kept
+    for failure messages."""
 
-    def __init__(self, path, weston, hand, tmp_path):
-        self.weston, self.hand = weston, hand
+    def __init__(self, path, weston, bus, client, tmp_path):
+        self.weston = weston
         self.stderr_path = tmp_path / "melvora.stderr"
+        env = weston.env()
+        env.update(bus.env())
         with open(self.stderr_path, "wb") as err:
-            self.proc = subprocess.Popen([path], env=hand.env(weston.env()), cwd=tmp_path,
-                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                         stderr=err)
-        hand.find(self.proc.pid)
+            self.proc = subprocess.Popen([path], env=env, cwd=tmp_path, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=err)
+        try:
+            self.app = client.application("melvora", pid=self.proc.pid)
+        except BaseException:
+            self.close()
+            raise
 
     def stderr_text(self):
         return self.stderr_path.read_bytes().decode("latin-1")
@@ -48,15 +55,8 @@ def weston():
 
 
 @pytest.fixture
-def hand():
-    atspi = AtspiHand()
-    yield atspi
-    atspi.close()
-
-
-@pytest.fixture
-def native(program_path, weston, hand, tmp_path):
-    program = NativeProgram(program_path, weston, hand, tmp_path)
+def native(program_path, weston, bus, client, tmp_path):
+    program = NativeProgram(program_path, weston, bus, client, tmp_path)
     yield program
     program.close()
 
@@ -89,7 +89,7 @@ def window_place(native, reference, keep):
 
     place = wait_for(probe, SETTLE_TIMEOUT)
     assert native.proc.poll() is None, f"the program ended: {native.stderr_text()!r}"
-    assert place, (f"the start-up screen is nowhere on the output" + keep(shots[-1], "output")
+    assert place, ("the start-up screen is nowhere on the output" + keep(shots[-1], "output")
                    + f"; stderr: {native.stderr_text()!r}")
     return place
 
@@ -112,6 +112,58 @@ def test_start_up_screen(native, keep):
     sx0, sy0, sx1, sy1 = window["surface"]
     assert sx0 < x and sy0 < y and sx1 > x + width and sy1 > y + height
     assert native.stderr_text() == ""
+
+
+# "Moll" ticked at start-up: YAMAHA/Technics, root c, C minor, whose keys the chord table gives
+# as ais and c' (the Yamaha octave rule); the X11 suite's road of one click sees the same.
+C_MINOR_LIT = ["ais", "c'"]
+
+
+def keys_named(text):
+    """The key names of a keys field text "Taste(n) a,b,c" (written without the apostrophe of
+    the upper octave)."""
+    prefix = "Taste(n) "
+    return set(text[len(prefix):].split(",")) if text and text.startswith(prefix) else None
+
+
+def tick_moll(app):
+    moll = app.find("check box", "Moll")
+    app.act(moll, "Toggle")
+    assert app.wait_states(moll, present={"checked"}), "Moll is not ticked"
+
+
+def test_chord_through_accessibility(native, keep, bus, client, program_path, xserver):
+    """Toggling "Moll" by its accessible action resolves Cm: the fields say so over the bus,
+    the keys and fields on screen show it, and the inner area equals the X11 window after the
+    same action."""
+    place = window_place(native, png.read(REFERENCE), keep)
+    app = native.app
+    tick_moll(app)
+    title = app.find("label", name_prefix="QTB-Akkord")
+    assert app.wait_text(title, "QTB-Akkord Cm") == "QTB-Akkord Cm"
+    keys = app.find("label", name_prefix="Taste(n)")
+    assert keys_named(app.text(keys)) == {k.rstrip("'") for k in C_MINOR_LIT}
+
+    seen = []
+
+    def shows_chord():
+        seen.append(native.weston.screenshot().crop(*place, *WINDOW_SIZE))
+        return not keyboard_problems(seen[-1], C_MINOR_LIT) and not field_problems(seen[-1], True)
+
+    if not wait_for(shows_chord, SETTLE_TIMEOUT):
+        problems = keyboard_problems(seen[-1], C_MINOR_LIT) + field_problems(seen[-1], True)
+        pytest.fail(f"after Toggle of Moll: {problems}" + keep(seen[-1], "wayland"))
+    wayland = seen[-1]
+
+    x11 = Program(program_path, xserver, WINDOW_TITLE, env={**xserver.env(), **bus.env()})
+    try:
+        tick_moll(client.application("melvora", pid=x11.proc.pid))
+        rows = list(wayland.rgb_rows())
+        if not poll(lambda: list(x11.grab(*WINDOW_SIZE).rgb_rows()) == rows, SETTLE_TIMEOUT):
+            pytest.fail("the same chord on X11 differs from the Wayland window"
+                        + keep(x11.grab(*WINDOW_SIZE), "x11") + keep(wayland, "wayland"))
+    finally:
+        x11.close()
 
 
 NO_COMPOSITOR = "melvora-no-compositor"

@@ -1,13 +1,13 @@
 """A private Wayland compositor (Weston, headless, drawing with pixman, its screenshot interface
-open), screenshots of it, the program's window found in them by its pictures, and the hand on the
-accessibility bus that gives the program input there."""
+open), screenshots of it, its own account of the windows on it, and the program's window found
+in a screenshot by its pictures. Input for a Wayland client goes over the accessibility bus
+(support.atspi), since X input tools do not reach it."""
 
 import itertools
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -124,63 +124,6 @@ def find_area(picture, reference):
                    for r in range(reference.height)):
                 return (i // 3, top)
     return None
-
-
-class AtspiHand:
-    """support/atspi_hand.py on a private session bus (dbus-run-session); `env()` gives a program
-    that bus, and the methods act on a program through it."""
-
-    def __init__(self):
-        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_hand.py")
-        read_end, write_end = os.pipe()
-        try:
-            self.process = subprocess.Popen(
-                ["dbus-run-session", "--", sys.executable, script, str(write_end)],
-                pass_fds=(write_end,), stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL, text=True)
-        finally:
-            os.close(write_end)
-        self.replies = os.fdopen(read_end, "r")
-        first = self.replies.readline().split(" ", 1)
-        if first[0] != "bus":
-            self.close()
-            raise StartError(f"the accessibility hand did not start: {first!r}")
-        self.address = first[1].strip()
-
-    def env(self, base):
-        env = dict(base)
-        env.update(DBUS_SESSION_BUS_ADDRESS=self.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        env.pop("AT_SPI_BUS_ADDRESS", None)
-        return env
-
-    def ask(self, *words):
-        self.process.stdin.write(" ".join(str(w) for w in words) + "\n")
-        self.process.stdin.flush()
-        reply = self.replies.readline().strip()
-        if not reply.startswith("ok"):
-            raise AssertionError(f"{' '.join(map(str, words))}: {reply or 'no answer'}")
-        return reply[3:]
-
-    def find(self, pid):
-        self.ask("find", pid)
-
-    def toggle(self, pid, name):
-        self.ask("toggle", pid, name)
-
-    def checked(self, pid, name):
-        return self.ask("checked", pid, name) == "1"
-
-    def close(self):
-        if self.process.stdin:
-            try:
-                self.process.stdin.close()
-            except OSError:
-                pass
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            stop(self.process)
-        self.replies.close()
 
 
 def wait_for(probe, timeout, interval=0.2):
