@@ -68,7 +68,8 @@ TEST_F(WindowOnQt, StartUpScreen) {
     EXPECT_TRUE(Widget(MajorSeventhBox)->isHidden());
     EXPECT_FALSE(Widget(MinorBox)->isHidden());
     const QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus == nullptr || focus == Widget(0)) << "focus on " << focus->metaObject()->className();
+    EXPECT_TRUE(focus == nullptr || focus == Widget(0))
+        << "focus on " << focus->metaObject()->className();
     // The result fields still show the face colour, not the yellow of a result.
     const QImage shot = Widget(0)->grab().toImage();
     EXPECT_NE(shot.pixelColor(35, 195), QColor(243, 240, 142));
@@ -82,7 +83,7 @@ TEST_F(WindowOnQt, RoadOfOneClickOnRealWidgets) {
     EXPECT_EQ(SpokenName(KeysField), "Taste(n) dis,e");
     EXPECT_EQ(SpokenName(QualityField), "Moll");
     const QImage shot = Widget(0)->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(150, 420), QColor(101, 92, 226));  // e, front part
+    EXPECT_EQ(shot.pixelColor(150, 420), QColor(101, 92, 226));   // e, front part
     EXPECT_EQ(shot.pixelColor(130, 320), QColor(104, 138, 248));  // dis
     EXPECT_EQ(shot.pixelColor(100, 420), QColor(254, 254, 254));  // d stays white
     EXPECT_EQ(shot.pixelColor(35, 195), QColor(243, 240, 142));
@@ -112,8 +113,10 @@ TEST_F(WindowOnQt, EveryControlHasASpokenName) {
         {KeysField, "Taste(n) h,c"},
         {QualityField, "Maj7"},
         {1, "Taste c"},
-        {18, QString::fromLatin1("Taste h, dr\xFC" "cken")},
-        {21, QString::fromLatin1("Taste c', dr\xFC" "cken")},
+        {18, QString::fromLatin1("Taste h, dr\xFC"
+                                 "cken")},
+        {21, QString::fromLatin1("Taste c', dr\xFC"
+                                 "cken")},
         {22, "Taste cis'"},
     };
     for (const auto& [id, name] : names) EXPECT_EQ(SpokenName(id), name) << id;
@@ -139,14 +142,14 @@ TEST_F(WindowOnQt, DoubleScaleDoublesEveryPlace) {
         QColor colour;
     } samples[] = {
         {150, 420, {101, 92, 226}}, {130, 320, {104, 138, 248}}, {100, 420, {254, 254, 254}},
-        {20, 410, {254, 254, 254}}, {590, 420, {0, 0, 0}},         {70, 320, {0, 0, 0}},
-        {35, 195, {243, 240, 142}}, {245, 195, {243, 240, 142}},   {368, 60, {243, 240, 142}},
+        {20, 410, {254, 254, 254}}, {590, 420, {0, 0, 0}},       {70, 320, {0, 0, 0}},
+        {35, 195, {243, 240, 142}}, {245, 195, {243, 240, 142}}, {368, 60, {243, 240, 142}},
     };
     for (const auto& s : samples)
         EXPECT_EQ(shot.pixelColor(2 * s.x + 1, 2 * s.y + 1), s.colour) << s.x << "," << s.y;
     // Every control keeps its logical place, so it stands at twice it in device pixels.
-    for (int id : {int{MinorBox}, int{SeventhBox}, int{ChordTitleField}, int{KeysField}, int{QualityField},
-                   int{BrandBox}, 7, 27}) {
+    for (int id : {int{MinorBox}, int{SeventhBox}, int{ChordTitleField}, int{KeysField},
+                   int{QualityField}, int{BrandBox}, 7, 27}) {
         const QRect r = Widget(id)->geometry();
         EXPECT_TRUE(QRect(0, 0, 700, 500).contains(r)) << id;
     }

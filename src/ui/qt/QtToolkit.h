@@ -140,7 +140,7 @@ private:
     std::map<FontHandle, QFont> fonts_;
     std::map<PictureRef, QPixmap> pictures_;
     std::map<int, PictureRef> pictureIds_;
-    PictureRef picturesMade_ = 0;  // handles count up from 1; none is used twice
+    PictureRef picturesMade_ = 0;           // handles count up from 1; none is used twice
     QPointer<qt::KeyboardFocus> keyboard_;  // owned by the window
     std::vector<unsigned char> iconPng_;
     qt::EventQueue events_;
