@@ -7,8 +7,8 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 jobs="$(nproc)"
 
-# Every tracked C++ file as .clang-format lays it out; names the files that differ.
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+# Formatting first: it needs no build. The suite checks it too (the "format" test).
+scripts/check-format.sh
 
 cmake --preset dev -DMELVORA_WERROR=ON
 cmake --build --preset dev -j"$jobs"
