@@ -72,7 +72,7 @@ def main():
             jack.wait_for_port("Melvora:Eingang")
             sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Messung"),
                              "Melvora:Eingang", "Tasten")
-            time.sleep(0.3)
+            jack.wait_for_connection("Messung:Tasten", "Melvora:Eingang")
             c_lit, d_lit = lit_at(program, "c'"), lit_at(program, "d")
             midi, click = [], []
             for round_ in range(args.rounds + 2):

@@ -45,5 +45,8 @@ tests/hardening/check-hardening.sh "$program" release
 echo "== files and sockets of a scripted session (strace, Xvfb)"
 /usr/bin/python3 bench/syscall-check.py --program "$program" || echo "(the check above found more than the display connection)"
 
+echo "== MIDI note-on to pixels beside a click (Xvfb, private JACK server)"
+/usr/bin/python3 bench/midi_latency.py --program "$program" --rounds 30
+
 echo "== the performance goals"
 /usr/bin/python3 bench/goals.py "$log"
