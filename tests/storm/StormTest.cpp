@@ -260,8 +260,10 @@ private:
     }
 
     void KeyInput() {
+        // With the keyboard picture focused, Home, End and the letters choose keys too.
         static const Qt::Key keys[] = {Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Up,
-                                       Qt::Key_Down, Qt::Key_Left,    Qt::Key_Right};
+                                       Qt::Key_Down, Qt::Key_Left,    Qt::Key_Right, Qt::Key_Home,
+                                       Qt::Key_End,  Qt::Key_C,       Qt::Key_G,     Qt::Key_B};
         QTest::keyClick(p_.Window()->windowHandle(), keys[Pick(std::size(keys))]);
     }
 

@@ -406,16 +406,20 @@ void InstallAccessibility() {
     (void)installed;
 }
 
+// Marks are set again at every refresh; an unchanged one is left alone (setting a property
+// sends an event to the widget each time).
 void MarkKeyPart(QWidget* part, KeyboardFocus* keyboard) {
+    if (KeyboardOf(part) == keyboard) return;
     part->setProperty(KeyboardProperty, QVariant::fromValue(static_cast<QObject*>(keyboard)));
 }
 
 void MarkDecoration(QWidget* widget) {
-    widget->setProperty(DecorationProperty, true);
+    if (!IsDecoration(widget)) widget->setProperty(DecorationProperty, true);
 }
 
 void SetAccessibleChecked(QWidget* widget, bool checked) {
-    widget->setProperty(CheckedProperty, checked);
+    if (widget->property(CheckedProperty).toBool() != checked)
+        widget->setProperty(CheckedProperty, checked);
     if (widget->property(ToldCheckedProperty).toBool() == checked) return;
     widget->setProperty(ToldCheckedProperty, checked);
     QAccessible::State changed;
@@ -425,7 +429,7 @@ void SetAccessibleChecked(QWidget* widget, bool checked) {
 }
 
 void ResetAccessibleChecked(QWidget* widget) {
-    widget->setProperty(CheckedProperty, false);
+    if (widget->property(CheckedProperty).toBool()) widget->setProperty(CheckedProperty, false);
 }
 
 void TellTextChange(QWidget* field, const QString& before, const QString& now) {
