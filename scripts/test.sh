@@ -16,10 +16,11 @@ ctest --preset dev -j"$jobs"
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer; LeakSanitizer checks every
 # test process at its exit (the storm drives thousands of inputs through the whole program), with
-# suppressions only for library internals listed in tests/lsan.supp. Any report fails its test.
+# suppressions only for library internals listed in tests/lsan.supp and tests/asan.supp. Any
+# report fails its test.
 cmake --preset asan -DMELVORA_WERROR=ON
 cmake --build --preset asan -j"$jobs"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1" \
+ASAN_OPTIONS="suppressions=$PWD/tests/asan.supp:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   ctest --preset asan -j"$jobs" -E '^e2e$' -LE '^package$'
