@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-liberation2
+  qt6-base-dev libfontconfig-dev fonts-liberation2
   poppler-utils qt6-translations-l10n
   xvfb xauth xdotool python3 python3-xlib python3-pytest imagemagick x11-apps openbox
   desktop-file-utils appstream

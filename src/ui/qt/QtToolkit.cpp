@@ -116,6 +116,7 @@ ToolkitStart QtToolkit::InitToolkit() {
     if (QApplication::instance()) return {};  // an application made by the host, e.g. a test
     qt::StartedApplication started = qt::StartApplication();
     application_ = std::move(started.application);
+    fontWarmUp_.Join();
     return started.start;
 }
 

@@ -16,6 +16,7 @@
 
 #include "ui/Toolkit.h"
 #include "ui/qt/EventQueue.h"
+#include "ui/qt/FontWarmUp.h"
 #include "ui/qt/PendingChanges.h"
 
 class QApplication;
@@ -132,6 +133,7 @@ private:
     void FlipTick(int id);
     void StackFramesAndPictures(QWidget* frame);
 
+    qt::FontWarmUp fontWarmUp_;  // first: it starts as early as the toolkit is made
     std::unique_ptr<QApplication> application_;
     std::unique_ptr<QStyle> listStyle_;  // used by the drop-down lists of the window
     std::unique_ptr<qt::MainWindowWidget> window_;
