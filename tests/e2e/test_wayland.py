@@ -90,7 +90,8 @@ def window_place(native, reference, keep):
     place = wait_for(probe, SETTLE_TIMEOUT)
     assert native.proc.poll() is None, f"the program ended: {native.stderr_text()!r}"
     assert place, ("the start-up screen is nowhere on the output" + keep(shots[-1], "output")
-                   + f"; stderr: {native.stderr_text()!r}")
+                   + f"; stderr: {native.stderr_text()!r} (the reference is {REFERENCE}, which "
+                   "scripts/screenshots.sh takes again after a change of the window's looks)")
     return place
 
 

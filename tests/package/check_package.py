@@ -177,7 +177,8 @@ def check_start_up_screen(reference_path, artifacts):
                     note = f"; the screen is in {path}"
                 raise Failed(f"the installed program's start-up screen differs from "
                              f"{reference_path} in {differing_pixels(image, reference)} "
-                             f"pixels{note}")
+                             f"pixels{note} (scripts/screenshots.sh takes the reference "
+                             f"again after a change of the window's looks)")
         finally:
             program.close()
 
