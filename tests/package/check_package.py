@@ -12,6 +12,7 @@ Usage: check_package.py --source <source dir> --work <empty folder for the build
 """
 import argparse
 import fcntl
+import fnmatch
 import os
 import re
 import shutil
@@ -131,9 +132,27 @@ def is_elf(path):
         return f.read(4) == b"\x7fELF"
 
 
+def dpkg_excludes(path):
+    """Whether this machine's dpkg leaves `path` out on unpacking (path-exclude in
+    /etc/dpkg/dpkg.cfg.d, as slim container images do for man pages and documentation)."""
+    excluded = False
+    folder = "/etc/dpkg/dpkg.cfg.d"
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        with open(os.path.join(folder, name), errors="replace") as f:
+            for line in f:
+                words = line.split()
+                if len(words) == 2 and words[0] in ("path-exclude", "path-include") \
+                        and fnmatch.fnmatchcase(path, words[1]):
+                    excluded = words[0] == "path-exclude"
+    return excluded
+
+
 def check_installed():
     listed = set(must(["dpkg", "-L", PACKAGE]).splitlines())
     for path, what in INSTALLED_FILES.items():
+        if dpkg_excludes(path):
+            print(f"note: this machine's dpkg leaves out {path} ({what})")
+            continue
         if path not in listed or not os.path.isfile(path):
             raise Failed(f"{what} is not installed at {path}")
     if not os.access("/usr/bin/melvora", os.X_OK):
@@ -146,6 +165,8 @@ def check_installed():
                           if "not found" in line]
             if unresolved:
                 raise Failed(f"{path} links libraries that are not installed: {unresolved}")
+    if dpkg_excludes("/usr/share/man/man1/melvora.1.gz"):
+        return
     man = run(["man", "-w", PACKAGE])
     if man.returncode != 0 or man.stdout.strip() != "/usr/share/man/man1/melvora.1.gz":
         raise Failed(f"man does not find the man page: {man.stdout.strip()!r}")
