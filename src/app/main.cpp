@@ -9,6 +9,8 @@
 #include "midi/MidiFeature.h"
 #include "midi/MidiModule.h"
 #include "midi/qt/QtMidiDialog.h"
+#include "sound/QtSoundMemory.h"
+#include "sound/SoundLoader.h"
 #include "ui/Controls.h"
 #include "ui/qt/Application.h"
 #include "ui/qt/QtToolkit.h"
@@ -20,6 +22,9 @@ int main(int argc, char** argv) {
     melvora::qt::UseCommandLine(argc, argv);
     melvora::QtToolkit toolkit;
     toolkit.SetWindowIconPng(melvora::assets::IconPng());
+    melvora::QtSoundMemory soundMemory;
+    melvora::SoundFeature sound(
+        soundMemory, [] { return melvora::OpenSoundOutput(); }, melvora::SoundPrecheck());
     melvora::chart::QtChartPrinter chartPrinter(
         [&toolkit] { return toolkit.WidgetOf(melvora::MainWindowId); });
     melvora::chart::ChartFeature chartFeature(chartPrinter);
@@ -35,6 +40,6 @@ int main(int argc, char** argv) {
         [](const std::string& line) { std::fprintf(stderr, "melvora: %s\n", line.c_str()); },
     });
     // In the panel's order, which is also the order of Tab.
-    melvora::Feature* features[] = {&midi, &chartFeature};
+    melvora::Feature* features[] = {&midi, &sound, &chartFeature};
     return melvora::RunProgram(toolkit, features);
 }

@@ -39,8 +39,8 @@ public:
 
     // Without an audio driver: renders the next frames as interleaved stereo floats.
     void Render(std::span<float> interleavedStereo);
-    // The driver that plays ("" when rendered by hand) and the soundfont in use.
-    const std::string& DriverName() const { return driverName_; }
+    std::string DriverName() const override { return driverName_; }
+    // The soundfont in use.
     const std::string& SoundfontPath() const { return soundfontPath_; }
 
 private:

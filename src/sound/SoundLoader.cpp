@@ -15,6 +15,7 @@ public:
     explicit SilentOutput(std::string problem) : problem_(std::move(problem)) {}
     bool Available() const override { return false; }
     std::string Problem() const override { return problem_; }
+    std::string DriverName() const override { return {}; }
     void PlayChord(std::span<const int>) override {}
     void StopAll() override {}
     void Close() override {}
@@ -47,6 +48,21 @@ std::vector<std::filesystem::path> ModuleCandidates() {
 using EntryFunction = SoundOutput* (*)(const SoundOptions*);
 
 }  // namespace
+
+std::string SoundPrecheck(const SoundOptions& options) {
+    std::error_code error;
+    bool font = false;
+    for (const auto& path : options.soundfonts) font = font || std::filesystem::exists(path, error);
+    if (!font) return "kein Soundfont gefunden";
+    if (!options.modulePath.empty()) {
+        if (!std::filesystem::exists(options.modulePath, error)) return "Klangmodul nicht gefunden";
+        return {};
+    }
+    for (const auto& path : ModuleCandidates()) {
+        if (std::filesystem::exists(path, error)) return {};
+    }
+    return "Klangmodul nicht gefunden";
+}
 
 std::unique_ptr<SoundOutput> UnavailableOutput(std::string problem) {
     return std::make_unique<SilentOutput>(std::move(problem));

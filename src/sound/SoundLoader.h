@@ -16,6 +16,10 @@ inline constexpr const char* SoundModuleEntry = "MelvoraOpenSound";
 // opens its output. Never fails: an output that could not be made is unavailable and says why.
 std::unique_ptr<SoundOutput> OpenSoundOutput(const SoundOptions& options = {});
 
+// Why sound cannot work, as far as it shows without loading anything: no soundfont file, no
+// module. Empty when it may work (the sound server is found only by opening).
+std::string SoundPrecheck(const SoundOptions& options = {});
+
 // An output that makes no sound, standing in when no synthesizer could be opened.
 std::unique_ptr<SoundOutput> UnavailableOutput(std::string problem);
 

@@ -17,6 +17,8 @@ public:
     // False when no sound can be made; Problem() then says why in one short line.
     virtual bool Available() const = 0;
     virtual std::string Problem() const = 0;
+    // The audio driver that plays ("pulseaudio", "alsa", "jack"); empty when there is none.
+    virtual std::string DriverName() const = 0;
     // Sounds the MIDI notes together for ChordMilliseconds, then lets them fade out naturally.
     // The chord before it is released at once.
     virtual void PlayChord(std::span<const int> notes) = 0;

@@ -1,48 +1,27 @@
 // The synthesizer module loaded as the program loads it, on paths where no sound can be made.
-// The test's environment reaches no sound server (see CMakeLists.txt).
 #include "sound/SoundLoader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "StandardErrorCapture.h"
+
 namespace melvora {
 namespace {
 
-// Everything written to standard error while it lives, by this process and the libraries in it.
-class StandardErrorCapture {
-public:
-    StandardErrorCapture() {
-        std::fflush(stderr);
-        file_ = std::tmpfile();
-        saved_ = dup(2);
-        dup2(fileno(file_), 2);
-    }
-    ~StandardErrorCapture() {
-        Take();
-        std::fclose(file_);
-    }
-    std::string Take() {
-        if (saved_ >= 0) {
-            std::fflush(stderr);
-            dup2(saved_, 2);
-            close(saved_);
-            saved_ = -1;
-        }
-        std::string text;
-        std::rewind(file_);
-        for (int c; (c = std::fgetc(file_)) != EOF;) text.push_back(static_cast<char>(c));
-        return text;
-    }
+using testing::StandardErrorCapture;
 
-private:
-    std::FILE* file_ = nullptr;
-    int saved_ = -1;
-};
+// Before anything loads: no sound server is reachable from these tests. PulseAudio is pointed
+// at a socket that does not exist, ALSA has no devices configured, JACK names no running server.
+const bool NoSoundServer = [] {
+    setenv("PULSE_SERVER", "unix:/nonexistent/melvora-test/pulse-native", 1);
+    setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
+    setenv("JACK_DEFAULT_SERVER", "melvora-test-no-such-server", 1);
+    return true;
+}();
 
 SoundOptions ModuleOptions() {
     SoundOptions options;
@@ -111,6 +90,24 @@ TEST(Loader, ModuleWithAnEmptyDriverListRendersByHand) {
     options.drivers.clear();
     std::unique_ptr<SoundOutput> output = OpenSoundOutput(options);
     EXPECT_TRUE(output->Available()) << output->Problem();
+}
+
+}  // namespace
+}  // namespace melvora
+
+namespace melvora {
+namespace {
+
+TEST(Precheck, FindsMissingFilesWithoutLoadingAnything) {
+    SoundOptions options;
+    options.modulePath = MELVORA_SOUND_MODULE;
+    EXPECT_EQ(SoundPrecheck(options), "");
+    SoundOptions noFont = options;
+    noFont.soundfonts = {"/nonexistent/default-GM.sf2"};
+    EXPECT_EQ(SoundPrecheck(noFont), "kein Soundfont gefunden");
+    SoundOptions noModule = options;
+    noModule.modulePath = "/nonexistent/melvora-sound.so";
+    EXPECT_EQ(SoundPrecheck(noModule), "Klangmodul nicht gefunden");
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sound/SoundFeature.h"
+#include "sound/SoundOutput.h"
+
+namespace melvora::testing {
+
+// What a fake output was asked to do; it outlives the output so that tests can read it after
+// the feature has let the output go.
+struct SoundRecord {
+    int opened = 0;
+    std::vector<std::vector<int>> chords;
+    int stops = 0;
+    int closes = 0;
+    std::function<void()> onClose;  // called on Close, e.g. to look at the window then
+};
+
+// A synthesizer that records; unavailable with `problem` when that is not empty.
+class FakeSoundOutput final : public SoundOutput {
+public:
+    FakeSoundOutput(SoundRecord& record, std::string problem)
+        : record_(record), problem_(std::move(problem)) {}
+    bool Available() const override { return problem_.empty() && !closed_; }
+    std::string Problem() const override { return problem_; }
+    std::string DriverName() const override { return "pulseaudio"; }
+    void PlayChord(std::span<const int> notes) override {
+        record_.chords.emplace_back(notes.begin(), notes.end());
+    }
+    void StopAll() override { ++record_.stops; }
+    void Close() override {
+        closed_ = true;
+        ++record_.closes;
+        if (record_.onClose) record_.onClose();
+    }
+
+private:
+    SoundRecord& record_;
+    std::string problem_;
+    bool closed_ = false;
+};
+
+// The opener the feature is given: counts the openings and hands out fake outputs.
+inline SoundFeature::Opener FakeOpener(SoundRecord& record, std::string problem = {}) {
+    return [&record, problem] {
+        ++record.opened;
+        return std::make_unique<FakeSoundOutput>(record, problem);
+    };
+}
+
+class FakeSoundMemory final : public SoundMemory {
+public:
+    explicit FakeSoundMemory(bool wanted = false) : wanted(wanted) {}
+    bool SoundWanted() override { return wanted; }
+    void RememberSoundWanted(bool on) override {
+        wanted = on;
+        ++writes;
+    }
+    bool wanted;
+    int writes = 0;
+};
+
+}  // namespace melvora::testing
