@@ -14,7 +14,7 @@ namespace melvora {
 // Audio settings: one period of PeriodFrames, PeriodCount periods queued, at SampleRate. The
 // sound of an event leaves the program at most PeriodFrames * PeriodCount / SampleRate later.
 inline constexpr int SampleRate = 44100;
-inline constexpr int PeriodFrames = 256;
+inline constexpr int PeriodFrames = 441;
 inline constexpr int PeriodCount = 2;
 
 // Chords on FluidSynth.
