@@ -101,10 +101,12 @@ class XServer:
 
     def env(self, base=None):
         """The environment for a client of this server: X11 only, this display, the private
-        runtime folder."""
+        runtime folder, and a private settings folder (the program's remembered choices of the
+        user's own runs must not reach a test, nor a test's choices the user)."""
         env = {k: v for k, v in (os.environ if base is None else base).items()
                if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY")}
-        env.update(DISPLAY=self.name, XDG_RUNTIME_DIR=self.runtime)
+        env.update(DISPLAY=self.name, XDG_RUNTIME_DIR=self.runtime,
+                   XDG_CONFIG_HOME=os.path.join(self.tmp, "config"))
         return env
 
     def close(self):

@@ -1,0 +1,170 @@
+"""Sound: "Ton" ticked, chords clicked, and what a private PulseAudio server received, read back
+as pitches; and the program without any sound server."""
+import os
+import time
+
+import numpy as np
+import pytest
+
+from screen import KEY_PART_POINT, WINDOW_TITLE, is_dark
+from support.program import Program
+from support.pulse import RATE, PulseServer, Recording
+from support.xserver import poll
+
+SOUND_BOX = (600, 317, 95, 26)
+SOUND_BOX_CLICK = (600 + 8, 317 + 13)  # on the check mark square
+SOUND_STATUS = (600, 345, 95, 44)
+OPTION_CLICK = {"Moll": (520, 45), "7th.": (520, 95)}
+LOAD_TIMEOUT = 20.0  # seconds for the synthesizer to load and its stream to appear
+CHORD_GAP = 2.3      # seconds between chords: 1.2 s of sound, its release, some silence
+
+# What is clicked (on YAMAHA/Technics), and the chord's notes written out (C3 = MIDI 48).
+CHORD_STEPS = [
+    ("key e", KEY_PART_POINT[7], [52, 56, 59]),         # E: e g# b
+    ("Moll", OPTION_CLICK["Moll"], [52, 55, 59]),       # Em: e g b
+    ("key c", KEY_PART_POINT[1], [48, 51, 55]),         # Cm: c es g
+    ("7th.", OPTION_CLICK["7th."], [48, 51, 55, 58]),   # Cm7: c es g b
+]
+
+
+def loads_fluidsynth(program):
+    with open(f"/proc/{program.proc.pid}/maps") as f:
+        return "libfluidsynth" in f.read()
+
+
+def note_power(signal, note):
+    """Power at the note's equal-tempered frequency, Hann-windowed (Goertzel by a dot product)."""
+    frequency = 440.0 * 2 ** ((note - 69) / 12)
+    t = np.arange(len(signal)) / RATE
+    windowed = signal * np.hanning(len(signal))
+    return abs(np.dot(windowed, np.exp(-2j * np.pi * frequency * t))) ** 2
+
+
+def onsets(samples, frame=0.02, quiet=0.3):
+    """Sample indices where sound starts after at least `quiet` seconds of near silence."""
+    n = int(frame * RATE)
+    rms = np.sqrt(np.mean(samples[:len(samples) // n * n].reshape(-1, n) ** 2, axis=1))
+    loud = rms > max(rms.max() * 0.05, 1.0)
+    found, silent = [], int(quiet / frame)
+    for i in np.nonzero(loud)[0]:
+        if i >= silent and not loud[i - silent:i].any():
+            found.append(i * n)
+        elif i < silent and not loud[:i].any():
+            found.append(i * n)
+    return found
+
+
+def without_dropouts(segment, shortest=16):
+    """The segment with its dropouts cut out: runs of exact zeros, where the server played
+    silence because the program's audio came late (on a loaded machine)."""
+    zero = np.concatenate(([False], segment == 0, [False]))
+    edges = np.flatnonzero(np.diff(zero.astype(int)))
+    keep = np.ones(len(segment), dtype=bool)
+    for begin, end in zip(edges[0::2], edges[1::2]):
+        if end - begin >= shortest:
+            keep[begin:end] = False
+    return segment[keep]
+
+
+def chord_problems(samples, start, notes):
+    """Each note of the chord at least 10 times stronger than any foreign semitone from half an
+    octave below the root to an octave and a half above it (below the third harmonics), in the
+    first half second, while a piano's fundamentals are strong."""
+    segment = without_dropouts(samples[start + int(0.05 * RATE):start + int(0.45 * RATE)])
+    root, classes = notes[0], {n % 12 for n in notes}
+    weakest = min(note_power(segment, n) for n in notes)
+    strongest_foreign = max(note_power(segment, n) for n in range(root - 6, root + 19)
+                            if n % 12 not in classes)
+    if weakest < 10 * strongest_foreign:
+        return f"weakest chord note {weakest:.3g}, strongest foreign note {strongest_foreign:.3g}"
+    return None
+
+
+@pytest.fixture
+def pulse():
+    with PulseServer() as server:
+        yield server
+
+
+def start(program_path, xserver, env):
+    return Program(program_path, xserver, WINDOW_TITLE, env=env)
+
+
+def test_ticked_chords_sound_with_their_notes(program_path, xserver, pulse, request):
+    env = pulse.client_env(xserver.env())
+    program = start(program_path, xserver, env)
+    request.addfinalizer(program.close)
+    time.sleep(0.5)
+    assert not loads_fluidsynth(program), "the synthesizer is loaded while sound is off"
+
+    recording = Recording(pulse)
+    program.click(SOUND_BOX_CLICK)
+    assert poll(lambda: "FluidSynth" in pulse.sink_inputs(), LOAD_TIMEOUT), \
+        f"no stream reached the server; stderr: {program.stderr_text()!r}"
+    assert loads_fluidsynth(program)
+    time.sleep(1.0)  # ticked before the first chord: nothing to play
+    for _, point, _ in CHORD_STEPS:
+        program.click(point)
+        time.sleep(CHORD_GAP)
+    samples = np.frombuffer(recording.stop(), dtype="<i2").astype(float)
+
+    starts = onsets(samples)
+    assert len(starts) == len(CHORD_STEPS), \
+        f"{len(starts)} sounds heard at {[round(s / RATE, 2) for s in starts]} s"
+    for (what, _, notes), begin in zip(CHORD_STEPS, starts):
+        problem = chord_problems(samples, begin, notes)
+        assert problem is None, f"after {what}: {problem}"
+    assert program.stderr_text() == ""
+
+    # Remembered: the next start has "Ton" ticked, loads the synthesizer by itself after the
+    # window is up, and plays the first chord clicked.
+    program.send_close_request()
+    assert program.wait_exit(10.0) == 0
+    again = start(program_path, xserver, env)
+    request.addfinalizer(again.close)
+    assert poll(lambda: loads_fluidsynth(again), LOAD_TIMEOUT), "not loaded at the second start"
+    recording = Recording(pulse)
+    time.sleep(0.3)
+    again.click(KEY_PART_POINT[7])
+    time.sleep(CHORD_GAP)
+    samples = np.frombuffer(recording.stop(), dtype="<i2").astype(float)
+    starts = onsets(samples)
+    assert len(starts) == 1
+    assert chord_problems(samples, starts[0], [52, 56, 59]) is None
+
+
+def dark_pixels(image, rect):
+    return sum(1 for p in image.pixels(rect) if is_dark(p))
+
+
+def test_without_a_sound_server_ton_is_disabled_and_says_so(program_path, xserver, request):
+    env = xserver.env()
+    # Nothing to reach: PulseAudio points at a socket that does not exist, ALSA has no devices,
+    # JACK names no running server.
+    env.update(PULSE_SERVER=f"unix:{os.path.join(xserver.tmp, 'no-pulse')}",
+               ALSA_CONFIG_PATH="/dev/null", JACK_DEFAULT_SERVER="melvora-no-server")
+    program = start(program_path, xserver, env)
+    request.addfinalizer(program.close)
+    time.sleep(0.5)
+    before = program.grab()
+    assert dark_pixels(before, SOUND_STATUS) == 0, "a status before sound was wanted"
+    assert dark_pixels(before, SOUND_BOX) > 0, "\"Ton\" does not read as enabled"
+
+    program.click(SOUND_BOX_CLICK)
+    assert poll(lambda: dark_pixels(program.grab(), SOUND_STATUS) > 0, LOAD_TIMEOUT), \
+        "the status says nothing"
+    after = program.grab()
+    # Disabled: its text greyed, no black left in the box.
+    assert dark_pixels(after, SOUND_BOX) == 0, "\"Ton\" still looks enabled"
+    program.click(SOUND_BOX_CLICK)
+    time.sleep(0.5)
+    assert list(program.grab().pixels(SOUND_BOX)) == list(after.pixels(SOUND_BOX)), \
+        "the disabled box took the click"
+    lines = program.stderr_text().encode("latin-1").decode("utf-8").splitlines()
+    assert lines == ["melvora: kein Ton verf\u00fcgbar (kein Audioausgang erreichbar)"]
+
+    # The rest works as before.
+    program.click(KEY_PART_POINT[7])
+    assert poll(lambda: program.running(), 1.0)
+    program.send_close_request()
+    assert program.wait_exit(10.0) == 0
