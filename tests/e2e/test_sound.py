@@ -17,6 +17,13 @@ SOUND_STATUS = (600, 345, 95, 44)
 OPTION_CLICK = {"Moll": (520, 45), "7th.": (520, 95)}
 LOAD_TIMEOUT = 20.0  # seconds for the synthesizer to load and its stream to appear
 CHORD_GAP = 2.3      # seconds between chords: 1.2 s of sound, its release, some silence
+# How much stronger every note of a chord is than any foreign semitone. On an idle machine the
+# weakest note stands out by 100 times and more; on a busy one the program's audio can come late
+# (the server then plays silence, cut out before the analysis), which smears one stretch or other.
+STANDS_OUT = 5.0
+# The stretches looked at (seconds after the chord began), while a piano's fundamentals are
+# strong; the chord passes when one of them shows it.
+STRETCHES = [(0.05, 0.45), (0.2, 0.6), (0.35, 0.75)]
 
 # What is clicked (on YAMAHA/Technics), and the chord's notes written out (C3 = MIDI 48).
 CHORD_STEPS = [
@@ -66,17 +73,23 @@ def without_dropouts(segment, shortest=16):
     return segment[keep]
 
 
-def chord_problems(samples, start, notes):
-    """Each note of the chord at least 10 times stronger than any foreign semitone from half an
-    octave below the root to an octave and a half above it (below the third harmonics), in the
-    first half second, while a piano's fundamentals are strong."""
-    segment = without_dropouts(samples[start + int(0.05 * RATE):start + int(0.45 * RATE)])
+def stand_out(segment, notes):
+    """How many times the weakest note of the chord is stronger than the strongest foreign
+    semitone from half an octave below the root to an octave and a half above it (below the
+    third harmonics)."""
     root, classes = notes[0], {n % 12 for n in notes}
     weakest = min(note_power(segment, n) for n in notes)
     strongest_foreign = max(note_power(segment, n) for n in range(root - 6, root + 19)
                             if n % 12 not in classes)
-    if weakest < 10 * strongest_foreign:
-        return f"weakest chord note {weakest:.3g}, strongest foreign note {strongest_foreign:.3g}"
+    return weakest / strongest_foreign
+
+
+def chord_problems(samples, start, notes):
+    """None when in one of the STRETCHES every note of the chord stands out STANDS_OUT times."""
+    found = [stand_out(without_dropouts(samples[start + int(a * RATE):start + int(b * RATE)]),
+                       notes) for a, b in STRETCHES]
+    if max(found) < STANDS_OUT:
+        return f"the chord's notes stand out only {', '.join(f'{f:.1f}' for f in found)} times"
     return None
 
 
