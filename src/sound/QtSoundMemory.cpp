@@ -5,11 +5,11 @@
 namespace melvora {
 namespace {
 
-const char* const Key = "sound/enabled";
+const char* const Key = "Ton/an";
 
-// Kept where the platform keeps settings (~/.config/melvora/melvora.conf on Linux).
+// The program's one settings file, shared with the MIDI choice (~/.config/Melvora/Melvora.conf).
 QSettings Settings() {
-    return QSettings(QStringLiteral("melvora"), QStringLiteral("melvora"));
+    return QSettings(QStringLiteral("Melvora"), QStringLiteral("Melvora"));
 }
 
 }  // namespace

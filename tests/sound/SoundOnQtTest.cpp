@@ -27,7 +27,7 @@ const bool PrivateConfig = [] {
 // Every test starts as a first start: nothing remembered yet.
 void ForgetSettings() {
     ASSERT_TRUE(PrivateConfig);
-    std::filesystem::remove_all(std::filesystem::path(MELVORA_TEST_CONFIG_HOME) / "melvora");
+    std::filesystem::remove_all(std::filesystem::path(MELVORA_TEST_CONFIG_HOME) / "Melvora");
 }
 
 class SoundOnQt : public ::testing::Test {
