@@ -87,7 +87,13 @@ void MidiFeature::Start(App& app) {
     tk.CreateButton(MidiButton, b.x, b.y, b.w, b.h, std::u8string(MidiButtonText));
     tk.SetFont(MidiButton, app.panelFont);
     tk.SetAccessibleName(MidiButton, "MIDI-Verbindung einstellen");
-    // The window is complete and drawn before the MIDI libraries are touched.
+    // With no sign of MIDI on the machine the status is known at once and is drawn with the
+    // rest of the window; else the window is complete and drawn before the MIDI libraries are
+    // touched.
+    if (services_.mightHaveMidi && !services_.mightHaveMidi()) {
+        SetStatus(app, Unavailable);
+        return;
+    }
     tk.StartTimer(OpenTimerId, 0);
 }
 

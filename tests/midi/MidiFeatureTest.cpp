@@ -101,8 +101,17 @@ protected:
         StartUp(app);
         Feature* features[] = {&feature};
         StartFeatures(app, features);
-        EXPECT_EQ(fake.runningTimers.at(MidiFeature::OpenTimerId), 0);
         EXPECT_EQ(opens, 0);  // nothing of MIDI before the window's first round of events
+        const auto open = fake.runningTimers.find(MidiFeature::OpenTimerId);
+        if (!hint) {
+            // Nothing to open: the status is there before the window is first drawn.
+            EXPECT_EQ(open, fake.runningTimers.end());
+            EXPECT_EQ(Status(), Unavailable);
+            Pump();
+            return;
+        }
+        ASSERT_NE(open, fake.runningTimers.end());
+        EXPECT_EQ(open->second, 0);
         RunOut(MidiFeature::OpenTimerId);
     }
 
