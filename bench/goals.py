@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The five performance figures of a benchmark log (the output of scripts/bench.sh), each with
-its goal and whether it is met. Reads the machine-readable lines STARTUP, CLICK, FEATURES,
-MIDI and CENSUS; a figure whose line is missing is reported as not measured.
+its goal and whether it is met. Reads the machine-readable lines STARTUP, CLICK, FEATURES and
+CENSUS, and the summary of bench/midi_latency.py; a figure whose lines are missing is reported
+as not measured.
 
 Usage: goals.py LOG
 """
 
+import re
 import sys
 
 
@@ -18,6 +20,17 @@ def fields(lines, tag):
     return found
 
 
+def midi_figures(lines):
+    """(MIDI ms, click ms, ratio, ratio without the settle wait) from bench/midi_latency.py's
+    summary, or None."""
+    text = "\n".join(lines)
+    times = re.search(r"MIDI note-on to pixels ([\d.]+) ms .*?click to pixels ([\d.]+) ms", text)
+    ratios = re.search(r"ratio MIDI / click: ([\d.]+); without the settle wait: ([\d.]+)", text)
+    if not times or not ratios:
+        return None
+    return tuple(float(v) for v in times.groups() + ratios.groups())
+
+
 def verdict(ok):
     return "met" if ok else "NOT met"
 
@@ -26,7 +39,8 @@ def main():
     with open(sys.argv[1], errors="replace") as log:
         lines = log.read().splitlines()
     startup, click = fields(lines, "STARTUP"), fields(lines, "CLICK")
-    features, midi, census = fields(lines, "FEATURES"), fields(lines, "MIDI"), fields(lines, "CENSUS")
+    features, census = fields(lines, "FEATURES"), fields(lines, "CENSUS")
+    midi = midi_figures(lines)
     rows = []
     if startup:
         ratio = float(startup["ratio"])
@@ -45,10 +59,12 @@ def main():
     else:
         rows.append(("2 click to pixels", "not measured", "ratio <= 1.50", "-"))
     if midi:
-        ratio = float(midi["ratio"])
+        midi_ms, click_ms, ratio, unsettled = midi
         rows.append(("3 MIDI note-on to pixels",
-                     f"{float(midi['midi_ms']):.2f} ms, click {float(midi['click_ms']):.2f} ms "
-                     f"(same run), ratio {ratio:.3f}", "ratio <= 1.50", verdict(ratio <= 1.50)))
+                     f"{midi_ms:.2f} ms, click {click_ms:.2f} ms (same run), ratio {ratio:.2f}; "
+                     f"without the deliberate 40 ms wait for the notes to settle {unsettled:.2f}",
+                     "ratio <= 1.50", verdict(ratio <= 1.50) +
+                     (f" (without the wait: {verdict(unsettled <= 1.50)})" if ratio > 1.50 else "")))
     else:
         rows.append(("3 MIDI note-on to pixels", "not measured (no MIDI benchmark in this run)",
                      "ratio <= 1.50", "-"))
