@@ -52,10 +52,11 @@ class Weston:
 
     def env(self, base=None):
         """The environment of a native client: this compositor only, no X display, Qt left to
-        choose its platform."""
+        choose its platform; a private settings folder, as on the private X server."""
         env = {k: v for k, v in (os.environ if base is None else base).items()
                if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY")}
-        env.update(WAYLAND_DISPLAY=self.name, XDG_RUNTIME_DIR=self.runtime)
+        env.update(WAYLAND_DISPLAY=self.name, XDG_RUNTIME_DIR=self.runtime,
+                   XDG_CONFIG_HOME=os.path.join(self.tmp, "config"))
         return env
 
     def screenshot(self):
