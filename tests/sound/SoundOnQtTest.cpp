@@ -2,6 +2,8 @@
 // memory in a private configuration folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -18,16 +20,20 @@
 namespace melvora::testing {
 namespace {
 
-// Settings go to a private folder, set before anything reads it.
+// Settings go to a folder of this process, set before anything reads it: CTest runs each test
+// in a process of its own, several at once, and one test's remembered choice must not reach
+// another.
+const std::filesystem::path ConfigHome =
+    std::filesystem::path(MELVORA_TEST_CONFIG_HOME) / std::to_string(getpid());
 const bool PrivateConfig = [] {
-    std::filesystem::create_directories(MELVORA_TEST_CONFIG_HOME);
-    return setenv("XDG_CONFIG_HOME", MELVORA_TEST_CONFIG_HOME, 1) == 0;
+    std::filesystem::create_directories(ConfigHome);
+    return setenv("XDG_CONFIG_HOME", ConfigHome.c_str(), 1) == 0;
 }();
 
 // Every test starts as a first start: nothing remembered yet.
 void ForgetSettings() {
     ASSERT_TRUE(PrivateConfig);
-    std::filesystem::remove_all(std::filesystem::path(MELVORA_TEST_CONFIG_HOME) / "Melvora");
+    std::filesystem::remove_all(ConfigHome / "Melvora");
 }
 
 class SoundOnQt : public ::testing::Test {
