@@ -117,6 +117,7 @@ ToolkitStart QtToolkit::InitToolkit() {
     qt::StartedApplication started = qt::StartApplication();
     application_ = std::move(started.application);
     fontWarmUp_.Join();
+    if (application_) busWarmUp_.Start();
     return started.start;
 }
 
@@ -135,6 +136,7 @@ void QtToolkit::OpenMainWindow(int, int x, int y, int w, int h, const std::strin
     window_->resize(w, h);
     window_->move(x, y);
     ApplyWindowIcon();
+    busWarmUp_.Join();  // the window is shown with the connection made
     window_->show();
     // The window holds the focus itself, so that activation hands it to no control and the
     // first Tab goes to the first control in creation order.

@@ -18,6 +18,7 @@
 #include "ui/qt/EventQueue.h"
 #include "ui/qt/FontWarmUp.h"
 #include "ui/qt/PendingChanges.h"
+#include "ui/qt/SessionBusWarmUp.h"
 
 class QApplication;
 class QStyle;
@@ -135,6 +136,7 @@ private:
 
     qt::FontWarmUp fontWarmUp_;  // first: it starts as early as the toolkit is made
     std::unique_ptr<QApplication> application_;
+    qt::SessionBusWarmUp busWarmUp_;     // after the application: it ends before the application
     std::unique_ptr<QStyle> listStyle_;  // used by the drop-down lists of the window
     std::unique_ptr<qt::MainWindowWidget> window_;
     std::map<int, Control> controls_;

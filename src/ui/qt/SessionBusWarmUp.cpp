@@ -1,0 +1,23 @@
+#include "ui/qt/SessionBusWarmUp.h"
+
+#include <system_error>
+
+#include <QDBusConnection>
+
+namespace melvora::qt {
+
+void SessionBusWarmUp::Start() {
+    if (started_) return;
+    started_ = true;
+    try {
+        thread_ = std::thread([] { QDBusConnection::sessionBus(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the bridge connects by itself, as it would anyway.
+    }
+}
+
+void SessionBusWarmUp::Join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace melvora::qt

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <thread>
+
+namespace melvora::qt {
+
+// Connects Qt's session bus connection on a thread of its own as soon as the application
+// exists. Qt's accessibility bridge asks for that connection when the window is first shown and
+// blocks until it stands; without a session bus Qt even starts dbus-launch to look for one,
+// which takes several milliseconds. Made this way, the wait runs beside the loading of the
+// pictures and fonts. Qt keeps one such connection per process, so the bridge finds it made.
+// The thread touches no program state and has ended once Join returns.
+class SessionBusWarmUp {
+public:
+    SessionBusWarmUp() = default;
+    ~SessionBusWarmUp() { Join(); }
+    SessionBusWarmUp(const SessionBusWarmUp&) = delete;
+    SessionBusWarmUp& operator=(const SessionBusWarmUp&) = delete;
+
+    // Call with the application made; a second call does nothing.
+    void Start();
+    void Join();
+
+private:
+    std::thread thread_;
+    bool started_ = false;
+};
+
+}  // namespace melvora::qt
