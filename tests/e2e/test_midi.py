@@ -6,10 +6,12 @@ import time
 
 import pytest
 import rtmidi
+from Xlib.error import XError
 
 from screen import RESULT_FIELDS, WINDOW_TITLE, KEY_PART_POINT, YAMAHA, CASIO, is_dark
 from support.jack import JackServer, open_to, receive
 from support.program import Program
+from support.xserver import poll
 
 MIDI_STATUS_RECT = (600, 235, 95, 44)
 SETTINGS = """[MIDI]
@@ -210,3 +212,27 @@ def test_without_a_midi_server_the_program_runs_and_says_so(program_path, xserve
             assert other != status
         finally:
             close_gracefully(program)
+
+
+def test_the_button_opens_the_dialog_and_cancel_keeps_everything(jack, midi_program, tmp_path):
+    """"MIDI…" opens "MIDI-Verbindung" over the window; Escape closes it and nothing is saved."""
+    program = midi_program()
+    conf = tmp_path / "config" / "Melvora" / "Melvora.conf"
+    before = conf.read_bytes()
+    program.click((600 + 95 // 2, 281 + 26 // 2))
+
+    def dialog():
+        found = []
+        for w in program.windows():
+            try:
+                if w.get_wm_name() == "MIDI-Verbindung":
+                    found.append(w)
+            except XError:
+                pass  # a window that went away while we looked
+        return found
+
+    assert poll(dialog, 10), "no dialog MIDI-Verbindung"
+    program.keys(["Escape"])
+    assert poll(lambda: not dialog(), 10), "the dialog stayed open"
+    assert program.running()
+    assert conf.read_bytes() == before

@@ -103,7 +103,9 @@ def probe(jack):
 
 
 def jack_ports():
-    return subprocess.run(["jack_lsp"], capture_output=True, text=True, check=True).stdout.split("\n")
+    # jack_lsp can hang in libjack while it closes its client; a few seconds are plenty.
+    return subprocess.run(["jack_lsp"], capture_output=True, text=True, check=True,
+                          timeout=10).stdout.split("\n")
 
 
 def port_index(midi, name):

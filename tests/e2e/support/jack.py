@@ -7,6 +7,7 @@ import time
 import uuid
 
 START_TIMEOUT = 15.0
+LSP_TIMEOUT = 5.0
 REGISTRY = "/dev/shm/jack-shm-registry"
 SERVER_NAME_BYTES = 257  # an entry: the server's pid (4 bytes), then its name
 
@@ -31,7 +32,8 @@ class JackServer:
         self.log.seek(0)
         self.log.truncate()
         # A long client timeout: on a busy machine the server would otherwise drop a client
-        # whose process thread was not run in time.
+        # whose process thread was not run in time. (Synchronous mode, which would keep a late
+        # client's MIDI events, stops the dummy driver here when a client is slow.)
         self.proc = subprocess.Popen(
             ["jackd", "--no-realtime", "-t", "5000", "-n", self.name,
              "-d", "dummy", "-r", "48000", "-p", "256"],
@@ -44,9 +46,19 @@ class JackServer:
             time.sleep(0.1)
         return True
 
+    def _lsp(self, *args):
+        """jack_lsp's answer, or None; jack_lsp itself can hang while it closes its client (in
+        libjack), so it is given a few seconds."""
+        try:
+            result = subprocess.run(["jack_lsp", *args], env=self.env, capture_output=True,
+                                    text=True, timeout=LSP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return None
+        return result.stdout if result.returncode == 0 else None
+
     def ports_or_none(self):
-        result = subprocess.run(["jack_lsp"], env=self.env, capture_output=True, text=True)
-        return result.stdout.split("\n") if result.returncode == 0 else None
+        text = self._lsp()
+        return text.split("\n") if text is not None else None
 
     def wait_for_port(self, name, timeout=START_TIMEOUT):
         deadline = time.monotonic() + timeout
@@ -54,15 +66,17 @@ class JackServer:
             if name in (self.ports_or_none() or []):
                 return
             time.sleep(0.05)
-        raise AssertionError(f"no JACK port {name}; there are {self.ports_or_none()}")
+        self.log.seek(0)
+        raise AssertionError(f"no JACK port {name}; there are {self.ports_or_none()}; jackd "
+                             f"{'ended with ' + str(self.proc.poll()) if self.proc.poll() is not None else 'runs'}"
+                             f" and said:\n{self.log.read()[-2000:]}")
 
     def wait_for_connection(self, source, destination, timeout=START_TIMEOUT):
         """Waits until the server's graph has source connected to destination."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            result = subprocess.run(["jack_lsp", "-c", source], env=self.env,
-                                    capture_output=True, text=True)
-            if destination in [line.strip() for line in result.stdout.split("\n")[1:]]:
+            text = self._lsp("-c", source) or ""
+            if destination in [line.strip() for line in text.split("\n")[1:]]:
                 return
             time.sleep(0.05)
         raise AssertionError(f"{source} is not connected to {destination}")
