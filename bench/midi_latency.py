@@ -63,6 +63,7 @@ def main():
     args = parser.parse_args()
 
     config = tempfile.mkdtemp(prefix="melvora-bench-config-")
+    os.environ.setdefault("MELVORA_JACK_PERIOD", "256")  # the latency of a usual set-up
     with XServer() as xserver, JackServer() as jack:
         os.environ.update(jack.client_env({}))  # the sender below uses the same server
         env = jack.client_env(xserver.env())

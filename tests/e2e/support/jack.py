@@ -8,6 +8,8 @@ import uuid
 
 START_TIMEOUT = 15.0
 LSP_TIMEOUT = 5.0
+# 1024 frames at 48 kHz: 21 ms a period, so a client has that long to take each period's events.
+DEFAULT_PERIOD_FRAMES = "1024"
 REGISTRY = "/dev/shm/jack-shm-registry"
 SERVER_NAME_BYTES = 257  # an entry: the server's pid (4 bytes), then its name
 
@@ -31,12 +33,12 @@ class JackServer:
                         JACK_NO_AUDIO_RESERVATION="1")
         self.log.seek(0)
         self.log.truncate()
-        # A long client timeout: on a busy machine the server would otherwise drop a client
-        # whose process thread was not run in time. (Synchronous mode, which would keep a late
-        # client's MIDI events, stops the dummy driver here when a client is slow.)
+        # JACK's own client timeout: a longer one lets one slow client stall the whole server
+        # on a busy machine, and synchronous mode stops the dummy driver when a client is slow.
         self.proc = subprocess.Popen(
-            ["jackd", "--no-realtime", "-t", "5000", "-n", self.name,
-             "-d", "dummy", "-r", "48000", "-p", "256"],
+            ["jackd", "--no-realtime", "-n", self.name,
+             "-d", "dummy", "-r", "48000",
+             "-p", os.environ.get("MELVORA_JACK_PERIOD", DEFAULT_PERIOD_FRAMES)],
             env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
         deadline = time.monotonic() + START_TIMEOUT
         while not self.ports_or_none():
