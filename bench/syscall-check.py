@@ -23,7 +23,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from support.xserver import XServer, close_request, stop  # noqa: E402
+from support.xserver import XServer, close_request  # noqa: E402
+from support.service import stop  # noqa: E402
 from Xlib import X  # noqa: E402
 
 

@@ -22,7 +22,8 @@ import pytest
 from Xlib import X
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-from support.xserver import XServer, poll, stop  # noqa: E402
+from support.xserver import XServer  # noqa: E402
+from support.service import poll, stop  # noqa: E402
 
 PROGRAM = os.path.abspath(os.environ.get("MELVORA_PROGRAM", "build/dev/src/app/melvora"))
 EXPECTATIONS = os.path.abspath(

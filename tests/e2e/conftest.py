@@ -18,7 +18,10 @@ import pytest
 from screen import WINDOW_TITLE, Screen
 from support.atspi import PrivateSessionBus, connect
 from support.program import Program
-from support.xserver import XServer, start_openbox, stop
+from support.xserver import XServer, start_openbox
+
+
+from support.service import stop
 
 
 def pytest_addoption(parser):

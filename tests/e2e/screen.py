@@ -5,7 +5,7 @@ import os
 import re
 import time
 
-from support.xserver import poll
+from support.service import poll
 
 WINDOW_TITLE = " Melvora"
 WINDOW_ORIGIN = (0, 40)

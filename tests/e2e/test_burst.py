@@ -6,7 +6,10 @@ import subprocess
 import pytest
 
 from screen import ALL_KEYS, KEY_PART_POINT, OPTION_CLICK, ROOT_OF_KEY_PART
-from support.xserver import openbox_config_without_client_clicks, start_openbox, stop
+from support.xserver import openbox_config_without_client_clicks, start_openbox
+
+# Rows 4 and 6 of the chord table: the seventh and the minor key that YAMAHA/Technics adds to
+from support.service import stop
 
 # Rows 4 and 6 of the chord table: the seventh and the minor key that YAMAHA/Technics adds to
 # each root c .. e' (ALL_KEYS order).

@@ -2,7 +2,7 @@
 import pytest
 
 from screen import BRAND_BOX_CLICK, CASIO, HONER, KEY_PART_POINT, ROLAND, YAMAHA, SETTLE_TIMEOUT
-from support.xserver import poll
+from support.service import poll
 
 # Keys pressed from start-up (the focus starts nowhere), then the keys lit, whether the results
 # are on the yellow ground (only once an event has been handled) and whether "maj7" is shown.

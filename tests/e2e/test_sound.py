@@ -9,7 +9,7 @@ import pytest
 from screen import KEY_PART_POINT, WINDOW_TITLE, is_dark
 from support.program import Program
 from support.pulse import RATE, PulseServer, Recording
-from support.xserver import poll
+from support.service import poll
 
 SOUND_BOX = (600, 317, 95, 26)
 SOUND_BOX_CLICK = (600 + 8, 317 + 13)  # on the check mark square

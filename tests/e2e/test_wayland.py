@@ -13,7 +13,9 @@ from screen import SETTLE_TIMEOUT, WINDOW_SIZE, WINDOW_TITLE, field_problems, ke
 from support import png
 from support.wayland import Weston, find_area, wait_for
 from support.program import Program
-from support.xserver import START_TIMEOUT, poll, stop
+from support.xserver import START_TIMEOUT
+
+from support.service import poll, stop
 
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
 REFERENCE = os.path.join(SOURCE, "docs", "screenshot-start.png")

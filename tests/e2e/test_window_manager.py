@@ -4,7 +4,7 @@ import pytest
 
 from screen import BACKGROUND_POINT, WINDOW_SIZE
 from support import xserver
-from support.xserver import poll
+from support.service import poll
 
 WM_TIMEOUT = 10.0  # seconds the window manager may take to carry out a request
 

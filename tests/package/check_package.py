@@ -24,7 +24,8 @@ sys.path.insert(0, E2E_DIR)
 from screen import SETTLE_TIMEOUT, WINDOW_TITLE  # noqa: E402  (the end-to-end suite's helpers)
 from support import png  # noqa: E402
 from support.program import Program  # noqa: E402
-from support.xserver import XServer, poll  # noqa: E402
+from support.xserver import XServer  # noqa: E402
+from support.service import poll  # noqa: E402
 
 SKIP = 77
 LOCK_PATH = "/run/lock/melvora-package-test.lock"

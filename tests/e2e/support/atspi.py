@@ -19,7 +19,8 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import time
+
+from .service import poll
 
 SETTLE_TIMEOUT = 10.0  # seconds for the program to show a change over the bus
 START_TIMEOUT = 30.0  # seconds for a started program to appear on the bus
@@ -27,17 +28,6 @@ START_TIMEOUT = 30.0  # seconds for a started program to appear on the bus
 
 class BusError(RuntimeError):
     pass
-
-
-def poll(probe, timeout, interval=0.05):
-    deadline = time.monotonic() + timeout
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            return result
-        time.sleep(interval)
 
 
 class PrivateSessionBus:

@@ -10,7 +10,9 @@ from Xlib.error import XError
 from Xlib.ext import xtest
 
 from . import png
-from .xserver import START_TIMEOUT, StartError, close_request, poll, stop
+from .xserver import START_TIMEOUT, StartError, close_request
+
+from .service import poll, stop
 
 CLICK_HOLD = 0.08  # seconds a mouse button is held down in a click, as a hand does
 

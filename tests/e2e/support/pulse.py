@@ -5,7 +5,7 @@ import subprocess
 import tempfile
 import time
 
-from .xserver import poll, stop
+from .service import poll, read_log, stop
 
 SINK = "melvora_test"
 RATE = 44100
@@ -54,11 +54,7 @@ class PulseServer:
         return out
 
     def log(self):
-        try:
-            with open(self.log_path, "rb") as f:
-                return f.read().decode("utf-8", "replace")
-        except OSError:
-            return ""
+        return read_log(self.log_path)
 
     def close(self):
         stop(self.process)

@@ -12,7 +12,8 @@ import tempfile
 import time
 
 from . import png
-from .xserver import START_TIMEOUT, StartError, poll, stop
+from .service import poll, read_log, stop, without_displays
+from .xserver import START_TIMEOUT, StartError
 
 _names = itertools.count()
 
@@ -44,17 +45,12 @@ class Weston:
             raise StartError(f"weston did not come up: {log[-2000:]!r}")
 
     def log(self):
-        try:
-            with open(self.log_path, "rb") as f:
-                return f.read().decode("utf-8", "replace")
-        except OSError:
-            return ""
+        return read_log(self.log_path)
 
     def env(self, base=None):
         """The environment of a native client: this compositor only, no X display, Qt left to
         choose its platform; a private settings folder, as on the private X server."""
-        env = {k: v for k, v in (os.environ if base is None else base).items()
-               if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY")}
+        env = without_displays(base)
         env.update(WAYLAND_DISPLAY=self.name, XDG_RUNTIME_DIR=self.runtime,
                    XDG_CONFIG_HOME=os.path.join(self.tmp, "config"))
         return env

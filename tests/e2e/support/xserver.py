@@ -6,7 +6,6 @@ import os
 import re
 import select
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -14,35 +13,13 @@ import time
 from Xlib import X, Xutil, display as xdisplay
 from Xlib.protocol import event as xevent
 
+from .service import poll, read_log, stop, without_displays
+
 START_TIMEOUT = 30.0  # seconds a server or window manager may take to come up
 
 
 class StartError(RuntimeError):
     """A server, window manager or program that did not come up."""
-
-
-def stop(process, grace=5.0):
-    """SIGTERM, then SIGKILL if the process has not gone within `grace` seconds."""
-    if process is None or process.poll() is not None:
-        return
-    process.send_signal(signal.SIGTERM)
-    try:
-        process.wait(timeout=grace)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait(timeout=grace)
-
-
-def poll(probe, timeout, interval=0.05):
-    """Calls probe until it returns something true and returns that; None after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            return None
-        time.sleep(interval)
 
 
 class XServer:
@@ -93,18 +70,13 @@ class XServer:
         return ":" + number.decode().strip()
 
     def log(self):
-        try:
-            with open(self.log_path, "rb") as f:
-                return f.read().decode("utf-8", "replace")
-        except OSError:
-            return ""
+        return read_log(self.log_path)
 
     def env(self, base=None):
         """The environment for a client of this server: X11 only, this display, the private
         runtime folder, and a private settings folder (the program's remembered choices of the
         user's own runs must not reach a test, nor a test's choices the user)."""
-        env = {k: v for k, v in (os.environ if base is None else base).items()
-               if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY")}
+        env = without_displays(base)
         env.update(DISPLAY=self.name, XDG_RUNTIME_DIR=self.runtime,
                    XDG_CONFIG_HOME=os.path.join(self.tmp, "config"))
         return env

@@ -1,0 +1,48 @@
+"""What every private server of the tests shares: waiting for a condition, stopping a process
+politely, reading its log, and a client environment that reaches no other display."""
+
+import os
+import signal
+import subprocess
+import time
+
+# Variables by which a client would find a display; a test names the one it wants.
+DISPLAY_VARIABLES = ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY")
+
+
+def poll(probe, timeout, interval=0.05):
+    """Calls probe until it returns something true and returns that; after timeout seconds, the
+    last (false) value it returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
+
+
+def stop(process, grace=5.0):
+    """SIGTERM, then SIGKILL if the process has not gone within `grace` seconds."""
+    if process is None or process.poll() is not None:
+        return
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=grace)
+
+
+def read_log(path):
+    """A server's log as text, or "" when it wrote none."""
+    try:
+        with open(path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+    except OSError:
+        return ""
+
+
+def without_displays(base=None):
+    """A copy of the environment (or of `base`) that names no display."""
+    source = os.environ if base is None else base
+    return {k: v for k, v in source.items() if k not in DISPLAY_VARIABLES}
