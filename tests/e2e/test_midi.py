@@ -11,7 +11,7 @@ from Xlib.error import XError
 from screen import RESULT_FIELDS, WINDOW_TITLE, KEY_PART_POINT, YAMAHA, CASIO, is_dark
 from support.jack import JackServer, open_to, receive
 from support.program import Program
-from support.xserver import poll
+from support.service import poll
 
 MIDI_STATUS_RECT = (600, 235, 95, 44)
 SETTINGS = """[MIDI]
