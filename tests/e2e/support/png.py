@@ -66,7 +66,7 @@ def _paeth(a, b, c):
 
 
 def _unfilter(kind, line, previous, bpp):
-    """Undoes one row's filter (PNG specification, section 9)."""
+    """Undoes one row's filter (the five PNG filter types: none, sub, up, average, Paeth)."""
     if kind == 0:
         return line
     if kind == 2:
