@@ -121,6 +121,9 @@ def check_control(deb):
     missing = [d for d in NAMED_DEPENDS + LINKED_DEPENDS if d not in names]
     if missing:
         raise Failed(f"Depends lacks {missing}: {depends}")
+    recommends = must(["dpkg-deb", "-f", deb, "Recommends"]).split(",")
+    if "qt6-translations-l10n" not in [r.strip() for r in recommends]:
+        raise Failed(f"Recommends lacks qt6-translations-l10n: {recommends}")
     contents = must(["dpkg-deb", "-c", deb])
     listed = {line.split()[-1].lstrip(".") for line in contents.splitlines()}
     absent = [path for path in INSTALLED_FILES if path not in listed]
