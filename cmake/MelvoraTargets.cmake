@@ -57,3 +57,21 @@ function(melvora_public_headers target prefix)
     target_include_directories(${target} PUBLIC "${root}")
   endif()
 endfunction()
+
+# Private modules: shared objects the program loads only when a feature is first wanted, so that
+# their libraries cost nothing before. They lie beside the program in the build tree and in the
+# program's private library folder once installed, one level down: CPack's Debian generator takes
+# a shared object directly below a library folder for a public library and adds ldconfig calls to
+# the package, which a private module does not need.
+include(GNUInstallDirs)
+set(MELVORA_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/melvora/modules)
+set(MELVORA_MODULE_DIR ${CMAKE_INSTALL_PREFIX}/${MELVORA_MODULE_INSTALL_DIR})
+file(RELATIVE_PATH MELVORA_MODULE_DIR_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${MELVORA_MODULE_DIR})
+
+function(melvora_private_module target)
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    CXX_VISIBILITY_PRESET hidden
+    LIBRARY_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:melvora>)
+  install(TARGETS ${target} LIBRARY DESTINATION ${MELVORA_MODULE_INSTALL_DIR})
+endfunction()

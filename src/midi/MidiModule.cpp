@@ -4,29 +4,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
+
+#include "modules/PrivateModules.h"
 
 namespace melvora {
 namespace {
 
 constexpr const char* ModuleName = "melvora-midi.so";
-
-// The module lies beside the program in the build tree, or in the program's private module folder
-// once installed (found relative to the program first, so that a moved installation works).
-std::string FindModule() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    const std::filesystem::path folder = program.parent_path();
-    const std::filesystem::path candidates[] = {
-        folder / ModuleName,
-        folder / MELVORA_MODULE_DIR_FROM_BIN / ModuleName,
-        std::filesystem::path(MELVORA_MODULE_DIR) / ModuleName,
-    };
-    for (const auto& candidate : candidates)
-        if (std::filesystem::exists(candidate, error)) return candidate.lexically_normal();
-    return {};
-}
 
 }  // namespace
 
@@ -45,7 +29,7 @@ std::unique_ptr<MidiPort> OpenMidiModule(MidiPort::InputHandler onInput, std::st
     // Loaded once and kept: the port's code lives in it until the program ends.
     static void* module = nullptr;
     if (!module) {
-        const std::string path = FindModule();
+        const std::string path = FindPrivateModule(ModuleName).string();
         if (!path.empty()) module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     }
     if (!module) {

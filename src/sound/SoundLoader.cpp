@@ -3,9 +3,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <array>
 #include <filesystem>
 #include <vector>
+
+#include "modules/PrivateModules.h"
 
 namespace melvora {
 namespace {
@@ -24,25 +25,8 @@ private:
     std::string problem_;
 };
 
-std::filesystem::path ProgramFolder() {
-    std::array<char, 4096> buffer{};
-    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0) return {};
-    return std::filesystem::path(std::string(buffer.data(), static_cast<std::size_t>(n)))
-        .parent_path();
-}
-
-// Next to the program (the build tree), then the private library folder relative to the
-// installed program, then where it was configured to be installed.
 std::vector<std::filesystem::path> ModuleCandidates() {
-    const std::filesystem::path folder = ProgramFolder();
-    std::vector<std::filesystem::path> candidates;
-    if (!folder.empty()) {
-        candidates.push_back(folder / SoundModuleName);
-        candidates.push_back(folder / MELVORA_MODULE_DIR_FROM_BIN / SoundModuleName);
-    }
-    candidates.push_back(std::filesystem::path(MELVORA_MODULE_DIR) / SoundModuleName);
-    return candidates;
+    return PrivateModuleCandidates(SoundModuleName);
 }
 
 using EntryFunction = SoundOutput* (*)(const SoundOptions*);
