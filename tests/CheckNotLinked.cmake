@@ -1,0 +1,23 @@
+# Fails when TARGET_FILE needs a library whose name matches FORBIDDEN (a regular expression), or
+# when a file matching SOURCES (a glob, optional) includes a header matching FORBIDDEN_INCLUDE.
+# WHAT names the code checked, for the messages.
+execute_process(COMMAND ldd ${TARGET_FILE} OUTPUT_VARIABLE libs RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ldd failed on ${TARGET_FILE}")
+endif()
+if(libs MATCHES "${FORBIDDEN}")
+  message(FATAL_ERROR "${WHAT} links a library it must not (${CMAKE_MATCH_0}):\n${libs}")
+endif()
+if(SOURCES)
+  file(GLOB sources ${SOURCES})
+  if(NOT sources)
+    message(FATAL_ERROR "no sources match ${SOURCES}: the check would prove nothing")
+  endif()
+  foreach(f IN LISTS sources)
+    file(STRINGS ${f} hits REGEX "${FORBIDDEN_INCLUDE}")
+    if(hits)
+      message(FATAL_ERROR "${f} includes a header it must not: ${hits}")
+    endif()
+  endforeach()
+endif()
+message(STATUS "${WHAT}: nothing linked or included that matches ${FORBIDDEN}")
