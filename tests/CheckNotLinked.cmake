@@ -1,12 +1,20 @@
 # Fails when TARGET_FILE needs a library whose name matches FORBIDDEN (a regular expression), or
 # when a file matching SOURCES (a glob, optional) includes a header matching FORBIDDEN_INCLUDE.
-# WHAT names the code checked, for the messages.
+# WHAT names the code checked, for the messages. When MODULE_FILE is given, it must need such a
+# library: the module that holds it is checked the other way round, so that a pattern that
+# matches nothing cannot pass unnoticed.
 execute_process(COMMAND ldd ${TARGET_FILE} OUTPUT_VARIABLE libs RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ldd failed on ${TARGET_FILE}")
 endif()
 if(libs MATCHES "${FORBIDDEN}")
   message(FATAL_ERROR "${WHAT} links a library it must not (${CMAKE_MATCH_0}):\n${libs}")
+endif()
+if(MODULE_FILE)
+  execute_process(COMMAND ldd ${MODULE_FILE} OUTPUT_VARIABLE module_libs RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT module_libs MATCHES "${FORBIDDEN}")
+    message(FATAL_ERROR "${MODULE_FILE} does not need what matches ${FORBIDDEN}:\n${module_libs}")
+  endif()
 endif()
 if(SOURCES)
   file(GLOB sources ${SOURCES})

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "chart/ChartPrinter.h"
@@ -9,16 +11,27 @@ class QWidget;
 
 namespace melvora::chart {
 
+struct PrintJob;
+
 // The chart in Qt's print preview (modal, over `parent`); its print button opens Qt's print
 // dialog, where the user picks a printer or a PDF file. Nothing is printed or written unless the
-// user prints there.
+// user prints there. The preview lives in the print module, loaded on the first Print; when it
+// cannot be loaded, a message box over `parent` says so and nothing else happens.
 class QtChartPrinter final : public ChartPrinter {
 public:
-    explicit QtChartPrinter(std::function<QWidget*()> parent) : parent_(std::move(parent)) {}
+    // `module` is the print module to load; empty means the program's own, wherever it lies.
+    explicit QtChartPrinter(std::function<QWidget*()> parent, std::filesystem::path module = {})
+        : parent_(std::move(parent)), module_(std::move(module)) {}
     void Print(const Chart& chart) override;
 
 private:
+    // The module's entry point, or nullptr with `why` in one line.
+    using Entry = void (*)(const PrintJob&);
+    Entry LoadEntry(std::string& why);
+
     std::function<QWidget*()> parent_;
+    std::filesystem::path module_;
+    Entry entry_ = nullptr;
 };
 
 }  // namespace melvora::chart

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <type_traits>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -33,45 +38,56 @@ struct Seen {
     QStringList actions;  // the texts of the preview's tool buttons
 };
 
-QPrintPreviewDialog* OpenPreview() {
+// The open top-level dialog of type T, if any.
+template <typename T>
+T* OpenDialog() {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(widget);
-            dialog && dialog->isVisible())
-            return dialog;
+        if (auto* dialog = qobject_cast<T*>(widget); dialog && dialog->isVisible()) return dialog;
     return nullptr;
 }
 
-// Looks for the preview until it is open, then hands it to `act` (which closes it).
-void WhenPreviewOpens(std::function<void(QPrintPreviewDialog&)> act, int triesLeft = 200) {
+QPrintPreviewDialog* OpenPreview() {
+    return OpenDialog<QPrintPreviewDialog>();
+}
+
+// Looks for a dialog of type T until it is open, then hands it to `act` (which closes it).
+template <typename T>
+void WhenOpen(std::function<void(T&)> act, int triesLeft = 200) {
     QTimer::singleShot(10, [act, triesLeft] {
-        if (QPrintPreviewDialog* dialog = OpenPreview()) return act(*dialog);
-        if (triesLeft > 0) WhenPreviewOpens(act, triesLeft - 1);
+        if (T* dialog = OpenDialog<T>()) return act(*dialog);
+        if (triesLeft > 0) WhenOpen<T>(act, triesLeft - 1);
     });
 }
 
 class PrintDialogOnQt : public ::testing::Test {
 protected:
     void SetUp() override {
+        printer.emplace([this] { return toolkit.WidgetOf(MainWindowId); }, Module());
+        feature.emplace(*printer);
         ASSERT_TRUE(StartUp(app));
-        Feature* features[] = {&feature};
+        Feature* features[] = {&*feature};
         StartFeatures(app, features);
     }
     void TearDown() override { ShutDown(app); }
 
     // Chooses `family`, clicks "Tabelle…" and runs the program until the preview has been
     // handled by `act` and the window is closed.
-    void ClickChartButton(int family, std::function<void(QPrintPreviewDialog&)> act) {
+    template <typename Dialog = QPrintPreviewDialog>
+    void ClickChartButton(int family, std::type_identity_t<std::function<void(Dialog&)>> act) {
         toolkit.SetState(BrandBox, family);
-        WhenPreviewOpens(act);
+        WhenOpen<Dialog>(act);
         QTest::mouseClick(toolkit.WidgetOf(ChartButton), Qt::LeftButton);
         toolkit.PostEvent(CloseRequest, 0, {});
         RunEventLoop(app);
     }
 
+    // The print module the printer loads.
+    virtual std::filesystem::path Module() const { return MELVORA_PRINT_MODULE; }
+
     QtToolkit toolkit;
     App app{toolkit};
-    QtChartPrinter printer{[this] { return toolkit.WidgetOf(MainWindowId); }};
-    ChartFeature feature{printer};
+    std::optional<QtChartPrinter> printer;
+    std::optional<ChartFeature> feature;
 };
 
 TEST_F(PrintDialogOnQt, ButtonOpensThePreviewOfTheChosenFamily) {
@@ -120,6 +136,32 @@ TEST_F(PrintDialogOnQt, PrintingWritesOnlyTheChosenFile) {
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_TRUE(bytes.contains("/Count 1"));
     EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595"));  // A4: 595.28 x 841.89 points
+}
+
+// Without its print module the program stays up: the button says why in a message box over the
+// window, and the window goes on working.
+class PrintDialogWithoutModule : public PrintDialogOnQt {
+protected:
+    std::filesystem::path Module() const override { return "/nonexistent/melvora-print.so"; }
+};
+
+TEST_F(PrintDialogWithoutModule, ButtonSaysWhyAndTheWindowGoesOn) {
+    bool shown = false;
+    QString text;
+    QWidget* parent = nullptr;
+    ClickChartButton<QMessageBox>(Yamaha, [&](QMessageBox& box) {
+        shown = true;
+        text = box.text();
+        parent = box.parentWidget();
+        EXPECT_EQ(OpenPreview(), nullptr);
+        box.accept();
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(text, QStringLiteral("Die Druckvorschau ist nicht verf\u00FCgbar (Druckmodul nicht "
+                                   "gefunden)."));
+    EXPECT_EQ(parent, toolkit.WidgetOf(MainWindowId));
+    EXPECT_EQ(OpenDialog<QMessageBox>(), nullptr);
+    EXPECT_EQ(toolkit.GetState(BrandBox), Yamaha);
 }
 
 }  // namespace
