@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -117,7 +118,10 @@ ToolkitStart QtToolkit::InitToolkit() {
     qt::StartedApplication started = qt::StartApplication();
     application_ = std::move(started.application);
     fontWarmUp_.Join();
-    if (application_) busWarmUp_.Start();
+    if (application_) {
+        busWarmUp_.Start();
+        databaseWarmUp_.Start();
+    }
     return started.start;
 }
 
@@ -136,6 +140,10 @@ void QtToolkit::OpenMainWindow(int, int x, int y, int w, int h, const std::strin
     window_->resize(w, h);
     window_->move(x, y);
     ApplyWindowIcon();
+    // While the session bus is still being connected the main thread has nothing else to do.
+    std::vector<QFont> fonts{QGuiApplication::font()};
+    for (const auto& [handle, font] : fonts_) fonts.push_back(font);
+    qt::MakeFontEnginesWhile(fonts, [this] { return busWarmUp_.Connecting(); });
     busWarmUp_.Join();  // the window is shown with the connection made
     window_->show();
     // The window holds the focus itself, so that activation hands it to no control and the

@@ -16,6 +16,7 @@
 
 #include "ui/Toolkit.h"
 #include "ui/qt/EventQueue.h"
+#include "ui/qt/FontDatabaseWarmUp.h"
 #include "ui/qt/FontWarmUp.h"
 #include "ui/qt/PendingChanges.h"
 #include "ui/qt/SessionBusWarmUp.h"
@@ -136,8 +137,9 @@ private:
 
     qt::FontWarmUp fontWarmUp_;  // first: it starts as early as the toolkit is made
     std::unique_ptr<QApplication> application_;
-    qt::SessionBusWarmUp busWarmUp_;     // after the application: it ends before the application
-    std::unique_ptr<QStyle> listStyle_;  // used by the drop-down lists of the window
+    qt::SessionBusWarmUp busWarmUp_;  // after the application: it ends before the application
+    qt::FontDatabaseWarmUp databaseWarmUp_;  // likewise
+    std::unique_ptr<QStyle> listStyle_;      // used by the drop-down lists of the window
     std::unique_ptr<qt::MainWindowWidget> window_;
     std::map<int, Control> controls_;
     qt::PendingChanges pending_;

@@ -10,7 +10,10 @@ void SessionBusWarmUp::Start() {
     if (started_) return;
     started_ = true;
     try {
-        thread_ = std::thread([] { QDBusConnection::sessionBus(); });
+        thread_ = std::thread([this] {
+            QDBusConnection::sessionBus();
+            connected_ = true;
+        });
     } catch (const std::system_error&) {
         // No thread to be had: the bridge connects by itself, as it would anyway.
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <thread>
 
 namespace melvora::qt {
@@ -20,10 +21,13 @@ public:
     // Call with the application made; a second call does nothing.
     void Start();
     void Join();
+    // Whether the thread runs and has not connected yet.
+    bool Connecting() const { return thread_.joinable() && !connected_.load(); }
 
 private:
     std::thread thread_;
     bool started_ = false;
+    std::atomic<bool> connected_{false};
 };
 
 }  // namespace melvora::qt
