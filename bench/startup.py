@@ -19,15 +19,19 @@ Measured from outside, as a user sees it:
 The program is compared for start-up with a bare window with one check box and one label
 (bench/BareWindow.cpp), and for the click with a bare widget that repaints a square on a press
 (bench/BareClick.cpp). The program is clicked on the front parts of the keys c and d in turn.
+With --baseline, a second build of the program (say, the one before a change) runs too,
+interleaved with the others and clicked the same way, and is reported beside the program for
+each figure, so that a change is measured against the program before it in the same run.
 
 A last run of the program under strace records when each library of the optional features
 (MIDI, sound) and each connection to a sound or MIDI server comes, against the first complete
 frame: with no MIDI device chosen and sound off, none should come before it.
 
-Usage: startup.py --program PATH --reference PATH --click-reference PATH [--runs N]
-                  [--clicks N] [--settle SECONDS] [--no-strace]
+Usage: startup.py --program PATH --reference PATH --click-reference PATH [--baseline PATH]
+                  [--runs N] [--clicks N] [--settle SECONDS] [--no-strace]
 Prints one line per run, a summary with medians and ranges, and machine-readable lines
-(STARTUP, CLICK, FEATURES) that scripts/bench.sh gathers into its table of goals.
+(STARTUP, CLICK, FEATURES; BASELINE with --baseline) that scripts/bench.sh gathers into its
+table of goals.
 """
 
 import argparse
@@ -257,11 +261,40 @@ def spread(values):
     return f"{statistics.median(values):.1f} ms ({min(values):.1f}..{max(values):.1f})"
 
 
+def report_baseline(p, q, closed):
+    """The program beside its baseline build: each figure of both, with the median of the
+    program's run ratios to the baseline's (for the click, the ratio of the medians)."""
+    p_clicks = [t for r in p for t in r[3]]
+    q_clicks = [t for r in q for t in r[3]]
+    ratios = [statistics.median(x[i] / y[i] for x, y in zip(p, q)) for i in range(3)]
+    click_ratio = statistics.median(p_clicks) / statistics.median(q_clicks)
+    pc, qc = statistics.median(closed["program"]), statistics.median(closed["baseline"])
+    p_kib = statistics.median(r[2] for r in p)
+    q_kib = statistics.median(r[2] for r in q)
+    print("the program beside its baseline build (program / baseline):")
+    print(f"  exec to MapNotify: {spread([r[0] for r in p])} against "
+          f"{spread([r[0] for r in q])}, median of run ratios {ratios[0]:.3f}")
+    print(f"  exec to first complete frame: {spread([r[1] for r in p])} against "
+          f"{spread([r[1] for r in q])}, median of run ratios {ratios[1]:.3f}")
+    print(f"  click to pixels over {len(p_clicks)} clicks each: {spread(p_clicks)} against "
+          f"{spread(q_clicks)}, ratio of medians {click_ratio:.3f}")
+    print(f"  peak RSS after start-up: {p_kib:.0f} KiB against {q_kib:.0f} KiB, ratio "
+          f"{p_kib / q_kib:.3f}")
+    print(f"  exec to exit when closed as soon as mapped: {pc:.1f} ms against {qc:.1f} ms, "
+          f"ratio {pc / qc:.3f}")
+    print(f"BASELINE program_ms={statistics.median(r[1] for r in p):.2f} "
+          f"baseline_ms={statistics.median(r[1] for r in q):.2f} frame_ratio={ratios[1]:.4f} "
+          f"click_program_ms={statistics.median(p_clicks):.3f} "
+          f"click_baseline_ms={statistics.median(q_clicks):.3f} click_ratio={click_ratio:.4f} "
+          f"program_kib={p_kib:.0f} baseline_kib={q_kib:.0f} rss_ratio={p_kib / q_kib:.4f}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--reference", required=True, help="the bare window (start-up)")
     parser.add_argument("--click-reference", required=True, help="the bare widget (click)")
+    parser.add_argument("--baseline", help="another build of the program, reported beside it")
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--clicks", type=int, default=10, help="clicks in each run")
     parser.add_argument("--settle", type=float, default=0.5)
@@ -278,13 +311,16 @@ def main():
             "bare": (args.reference, []),
             "click": (args.click_reference, BARE_CLICKS),
         }
+        if args.baseline:
+            programs["baseline"] = (args.baseline, PROGRAM_CLICKS)
         refs = {key: references(conn, path, env, clicks)
                 for key, (path, clicks) in programs.items()}
         runs = {key: [] for key in programs}
-        closed = {"program": [], "bare": []}
+        closed = {key: [] for key in ("program", "bare", "baseline") if key in programs}
         keys = list(programs)
         for run in range(args.runs):
-            order = keys[run % 3:] + keys[:run % 3]
+            turn = run % len(keys)
+            order = keys[turn:] + keys[:turn]
             if run % 2:
                 order.reverse()
             for key in order:
@@ -293,7 +329,7 @@ def main():
                 result = measure(conn, path, env, settled, targets, clicks, args.clicks,
                                  args.settle)
                 runs[key].append(result)
-                line = (f"run {run + 1:2d} {key:7s} mapped {result[0]:6.1f} ms  first frame "
+                line = (f"run {run + 1:2d} {key:8s} mapped {result[0]:6.1f} ms  first frame "
                         f"{result[1]:6.1f} ms  peak {result[2]} KiB")
                 if result[3]:
                     line += f"  click median {statistics.median(result[3]):5.2f} ms"
@@ -340,6 +376,8 @@ def main():
         print(f"  their libraries mapped after start-up: {mapped or 'none'}")
         print(f"FEATURES before_frame={len(before)} after_frame={len(after)} "
               f"mapped={len(mapped)}")
+    if "baseline" in runs:
+        report_baseline(p, runs["baseline"], closed)
     return 0
 
 
