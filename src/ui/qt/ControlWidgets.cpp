@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -195,15 +196,28 @@ PictureControl::PictureControl(EventQueue& events, int id, QWidget* parent)
 void PictureControl::SetPicture(const QPixmap& picture, const QRect& requested) {
     const bool changed = picture.cacheKey() != picture_.cacheKey();
     picture_ = picture;
-    setAttribute(Qt::WA_OpaquePaintEvent, !picture_.isNull() && !picture_.hasAlphaChannel());
-    setGeometry(QRect(requested.topLeft(), picture_.isNull() ? requested.size() : picture_.size()));
+    opaque_ = !picture_.isNull() && !picture_.hasAlphaChannel();
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque_)
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque_);
+    const QRect placed(requested.topLeft(), picture_.isNull() ? requested.size() : picture_.size());
+    if (geometry() != placed) setGeometry(placed);
     if (changed) update();
 }
 
-void PictureControl::paintEvent(QPaintEvent*) {
+void PictureControl::paintEvent(QPaintEvent* event) {
     if (picture_.isNull()) return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_);
+    if (!opaque_) {
+        painter.drawPixmap(0, 0, picture_);
+        return;
+    }
+    // Rectangle by rectangle: under a clip of one rectangle Qt copies the opaque picture's rows
+    // straight into the window; under the whole region, which the labels above punch holes
+    // into, it blends span by span and hands big pictures to its thread pool.
+    for (const QRect& part : event->region()) {
+        painter.setClipRect(part);
+        painter.drawPixmap(part.topLeft(), picture_, part);
+    }
 }
 
 void PictureControl::mousePressEvent(QMouseEvent* event) {

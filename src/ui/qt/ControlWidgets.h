@@ -165,6 +165,7 @@ private:
     EventQueue& events_;
     int id_;
     QPixmap picture_;
+    bool opaque_ = false;  // a picture with no alpha channel: every pixel its own
     QPoint pressPos_;
     bool dragReported_ = false;
 };

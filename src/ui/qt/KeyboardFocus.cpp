@@ -85,10 +85,12 @@ void KeyboardFocus::FocusKey(int index) {
 
 void KeyboardFocus::SetCurrent(int index) {
     if (index == current_) return;
-    update(FocusRect(current_));
+    // Without the focus nothing is drawn for the current key, so nothing needs repainting.
+    if (hasFocus()) update(FocusRect(current_));
     current_ = index;
+    if (!hasFocus()) return;
     update(FocusRect(current_));
-    if (hasFocus()) TellFocus();
+    TellFocus();
 }
 
 void KeyboardFocus::TellFocus() const {
