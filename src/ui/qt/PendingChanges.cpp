@@ -6,10 +6,44 @@
 
 namespace melvora::qt {
 
-void PendingChanges::StageNewLook(int id, const QPalette& inherited, bool fillsBackground) {
+static_assert(QPalette::NColorRoles <= 32, "a look keeps its colour roles in 32 bits");
+
+bool PendingChanges::Look::operator==(const Look& other) const {
+    if (font != other.font || setRoles != other.setRoles ||
+        fillsBackground != other.fillsBackground) {
+        return false;
+    }
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        if ((setRoles >> role & 1u) && colours[role] != other.colours[role]) return false;
+    return true;
+}
+
+void PendingChanges::Look::SetColour(QPalette::ColorRole role, const QColor& colour) {
+    setRoles |= 1u << role;
+    colours[role] = colour;
+}
+
+// Setting a font, palette or fill that a widget already has changes and repaints nothing.
+void PendingChanges::Look::PutOn(QWidget& widget) const {
+    if (font)
+        widget.setFont(*font);
+    else if (widget.testAttribute(Qt::WA_SetFont))
+        widget.setFont(QFont());
+    if (setRoles != 0) {
+        QPalette palette;  // every role unset, so inherited, but those of this look
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            if (setRoles >> role & 1u)
+                palette.setColor(static_cast<QPalette::ColorRole>(role), colours[role]);
+        widget.setPalette(palette);
+    } else if (widget.testAttribute(Qt::WA_SetPalette)) {
+        widget.setPalette(QPalette());
+    }
+    widget.setAutoFillBackground(fillsBackground);
+}
+
+void PendingChanges::StageNewLook(int id, bool fillsBackground) {
+    hidden_.erase(id);
     Look look;
-    look.palette = inherited;
-    look.palette.setResolveMask(0);  // every role inherited
     look.fillsBackground = fillsBackground;
     looks_.insert_or_assign(id, std::move(look));
 }
@@ -19,20 +53,21 @@ void PendingChanges::SetFont(int id, QWidget& widget, const std::optional<QFont>
         look->second.font = font;
         return;
     }
+    flushed_.erase(id);  // the widget's look is no longer the one flushed
     widget.setFont(font.value_or(QFont()));
 }
 
 void PendingChanges::SetColor(int id, QWidget& widget,
                               std::initializer_list<QPalette::ColorRole> roles,
                               const QColor& colour, bool fillsBackground) {
-    const auto look = looks_.find(id);
-    QPalette palette = look != looks_.end() ? look->second.palette : widget.palette();
-    for (const QPalette::ColorRole role : roles) palette.setColor(role, colour);
-    if (look != looks_.end()) {
-        look->second.palette = palette;
+    if (const auto look = looks_.find(id); look != looks_.end()) {
+        for (const QPalette::ColorRole role : roles) look->second.SetColour(role, colour);
         look->second.fillsBackground = look->second.fillsBackground || fillsBackground;
         return;
     }
+    flushed_.erase(id);
+    QPalette palette = widget.palette();
+    for (const QPalette::ColorRole role : roles) palette.setColor(role, colour);
     if (fillsBackground) widget.setAutoFillBackground(true);
     widget.setPalette(palette);
 }
@@ -40,27 +75,26 @@ void PendingChanges::SetColor(int id, QWidget& widget,
 void PendingChanges::Forget(int id) {
     hidden_.erase(id);
     looks_.erase(id);
+    flushed_.erase(id);
 }
 
 void PendingChanges::Clear() {
     hidden_.clear();
     looks_.clear();
+    flushed_.clear();
 }
 
 void PendingChanges::Flush(const WidgetLookup& widgetOf) {
-    // Setting a font, palette or fill that a widget already has changes and repaints nothing.
-    for (const auto& [id, look] : looks_) {
+    for (auto& [id, look] : looks_) {
         QWidget* widget = widgetOf(id);
         if (!widget) continue;
-        if (look.font)
-            widget->setFont(*look.font);
-        else if (widget->testAttribute(Qt::WA_SetFont))
-            widget->setFont(QFont());
-        if (look.palette.resolveMask() != 0)
-            widget->setPalette(look.palette);
-        else if (widget->testAttribute(Qt::WA_SetPalette))
-            widget->setPalette(QPalette());
-        widget->setAutoFillBackground(look.fillsBackground);
+        auto flushed = flushed_.find(id);
+        if (flushed != flushed_.end() && flushed->second == look) continue;
+        look.PutOn(*widget);
+        if (flushed == flushed_.end())
+            flushed_.emplace(id, std::move(look));
+        else
+            flushed->second = std::move(look);
     }
     looks_.clear();
     for (const auto& [id, hidden] : hidden_) {

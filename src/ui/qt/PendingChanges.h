@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -22,7 +24,8 @@ namespace melvora::qt {
 // - Looks of re-created controls: a control created again under its id gets the look of a new
 //   control of its kind, then what SetFont and SetColor give it. That look reaches the widget
 //   only where it differs, so a refresh that re-creates a control with the look it had changes
-//   and repaints nothing.
+//   and repaints nothing; a look equal to the one the last flush gave the same widget is not
+//   put on it again at all.
 //
 // Nothing here looks at or changes a widget except SetFont and SetColor (for a control with
 // no staged look) and Flush.
@@ -31,15 +34,15 @@ public:
     using WidgetLookup = std::function<QWidget*(int id)>;
 
     void StageHidden(int id, bool hidden) { hidden_[id] = hidden; }
-    // The control under id is created again: back to the inherited font and palette (and the
-    // background fill its kind starts with) once flushed; until then it keeps its present look.
-    // `inherited` is the palette the control inherits (its window's).
-    void StageNewLook(int id, const QPalette& inherited, bool fillsBackground);
+    // The widget under id is created again: shown, with no visibility staged, and back to the
+    // inherited font and palette (and the background fill its kind starts with) once flushed;
+    // until then it keeps its present look.
+    void StageNewLook(int id, bool fillsBackground);
     // Font and colour of the control: staged on top of a staged new look, else set at once.
     void SetFont(int id, QWidget& widget, const std::optional<QFont>& font);
     void SetColor(int id, QWidget& widget, std::initializer_list<QPalette::ColorRole> roles,
                   const QColor& colour, bool fillsBackground);
-    // A control made new under id: nothing staged for it is still wanted.
+    // A new widget under id: nothing staged for it, nor remembered of an earlier one, counts.
     void Forget(int id);
     void Clear();
 
@@ -48,14 +51,21 @@ public:
     void Flush(const WidgetLookup& widgetOf);
 
 private:
+    // A control's own font and colours; what it does not set it inherits.
     struct Look {
-        std::optional<QFont> font;  // none: the inherited font
-        QPalette palette;           // the roles SetColor set are resolved, the rest inherited
+        std::optional<QFont> font;   // none: the inherited font
+        std::uint32_t setRoles = 0;  // bit r: colours[r] is the control's own colour of role r
+        std::array<QColor, QPalette::NColorRoles> colours{};
         bool fillsBackground = false;
+
+        bool operator==(const Look& other) const;
+        void SetColour(QPalette::ColorRole role, const QColor& colour);
+        void PutOn(QWidget& widget) const;
     };
 
     std::map<int, bool> hidden_;  // id -> hidden
     std::map<int, Look> looks_;
+    std::map<int, Look> flushed_;  // the look the last flush put on the widget under id
 };
 
 }  // namespace melvora::qt

@@ -182,15 +182,15 @@ PictureRef QtToolkit::PictureHandle(int pictureId) {
 template <class Widget, class Make>
 std::pair<Widget*, bool> QtToolkit::ReuseOrCreate(int id, Kind kind, bool fillsBackground,
                                                   Make make) {
-    pending_.Forget(id);  // a control created again is shown, with nothing staged
     if (const auto found = controls_.find(id); found != controls_.end()) {
         if (found->second.kind == kind) {
-            pending_.StageNewLook(id, window_->palette(), fillsBackground);
+            pending_.StageNewLook(id, fillsBackground);
             return {static_cast<Widget*>(found->second.widget), true};
         }
         delete found->second.widget;
         controls_.erase(found);
     }
+    pending_.Forget(id);  // a new control is shown, with nothing staged
     Widget* made = make();
     controls_[id] = {kind, made};
     return {made, false};
