@@ -409,7 +409,9 @@ void InstallAccessibility() {
 // Marks are set again at every refresh; an unchanged one is left alone (setting a property
 // sends an event to the widget each time).
 void MarkKeyPart(QWidget* part, KeyboardFocus* keyboard) {
-    if (KeyboardOf(part) == keyboard) return;
+    // Compared as a plain pointer: after the keys were grouped anew the mark still names the
+    // keyboard before, which is gone.
+    if (part->property(KeyboardProperty).value<QObject*>() == keyboard) return;
     part->setProperty(KeyboardProperty, QVariant::fromValue(static_cast<QObject*>(keyboard)));
 }
 
