@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -16,6 +18,10 @@
 #include "ui/qt/QtToolkit.h"
 
 int main(int argc, char** argv) {
+    // One malloc arena for every thread. The program's other threads (the start-up warm-ups,
+    // Qt's, the audio and MIDI libraries') allocate little, yet an arena of their own would
+    // keep its pages resident for the whole run.
+    mallopt(M_ARENA_MAX, 1);
     const melvora::CommandLine command = melvora::ParseCommandLine(argc, argv);
     if (command.action != melvora::CommandLine::Action::OpenWindow)
         return melvora::RunCommand(command);
