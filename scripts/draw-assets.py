@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws Melvora's built-in pictures into assets/: the ten key pictures as 24-bit BMP files
-(key-110.bmp .. key-119.bmp) and the 48 x 48 program icon as an RGBA PNG (icon-48.png).
+(key-110.bmp .. key-119.bmp) and the 48 x 48 program icon, as an RGBA PNG (icon-48.png) for the
+desktop and as the same pixels raw (icon-48.rgba: rows top first, 4 bytes each) for the window.
 
 Standard library only; the output is deterministic, so running it again reproduces the
 committed files byte for byte. Usage: scripts/draw-assets.py [output folder]
@@ -225,7 +226,8 @@ def key_colour(px, y):
     return (220, 220, 232) if y >= KEYS_Y1 - 2 else KEY_WHITE
 
 
-def icon_png():
+def icon_rows():
+    """The icon's rows, top first, as straight (not premultiplied) RGBA bytes."""
     rows = []
     step = 1.0 / SAMPLES
     for py in range(ICON_SIZE):
@@ -239,7 +241,7 @@ def icon_png():
                         r, g, b, a = r + colour[0], g + colour[1], b + colour[2], a + 1
             row += bytes((r // a, g // a, b // a, a * 255 // SAMPLES ** 2) if a else (0, 0, 0, 0))
         rows.append(bytes(row))
-    return png.encode(ICON_SIZE, ICON_SIZE, rows, channels=4)
+    return rows
 
 
 def main():
@@ -248,8 +250,13 @@ def main():
     for picture_id, (draw, highlighted) in KEY_PICTURES.items():
         with open(os.path.join(out, 'key-%d.bmp' % picture_id), 'wb') as f:
             f.write(draw(highlighted).bmp())
+    rows = icon_rows()
+    # The PNG for the desktop's menus; the same pixels raw for the window, which then needs no
+    # PNG decoder at start-up.
     with open(os.path.join(out, 'icon-48.png'), 'wb') as f:
-        f.write(icon_png())
+        f.write(png.encode(ICON_SIZE, ICON_SIZE, rows, channels=4))
+    with open(os.path.join(out, 'icon-48.rgba'), 'wb') as f:
+        f.write(b''.join(rows))
 
 
 if __name__ == '__main__':

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         return melvora::RunCommand(command);
     melvora::qt::UseCommandLine(argc, argv);
     melvora::QtToolkit toolkit;
-    toolkit.SetWindowIconPng(melvora::assets::IconPng());
+    toolkit.SetWindowIcon(melvora::assets::IconSize, melvora::assets::IconRgba());
     melvora::QtSoundMemory soundMemory;
     melvora::SoundFeature sound(
         soundMemory, [] { return melvora::OpenSoundOutput(); }, melvora::SoundPrecheck());

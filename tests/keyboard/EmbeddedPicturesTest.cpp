@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "FakeToolkit.h"
 #include "assets/Assets.h"
@@ -12,15 +13,12 @@ namespace melvora {
 namespace {
 
 using Bytes = std::span<const unsigned char>;
+using Owned = std::vector<unsigned char>;  // a built-in file as unpacked
 
 std::uint32_t Le(Bytes b, std::size_t at, int size) {
     std::uint32_t value = 0;
     for (int i = size - 1; i >= 0; --i) value = value << 8 | b[at + i];
     return value;
-}
-
-std::uint32_t Be32(Bytes b, std::size_t at) {
-    return std::uint32_t{b[at]} << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
 }
 
 struct Rgb3 {
@@ -59,7 +57,7 @@ constexpr PictureCase kPictures[] = {
 TEST(EmbeddedPictures, EveryKeyPictureIsA24BitBottomUpBmpOfItsSize) {
     for (const PictureCase& c : kPictures) {
         SCOPED_TRACE("picture " + std::to_string(c.id));
-        Bytes bmp = assets::KeyPictureBmp(c.id);
+        const Owned bmp = assets::KeyPictureBmp(c.id);
         const std::uint32_t stride = (c.width * 3 + 3) / 4 * 4;
         ASSERT_EQ(bmp.size(), 54 + stride * c.height);
         EXPECT_EQ(bmp[0], 'B');
@@ -81,7 +79,7 @@ TEST(EmbeddedPictures, EveryKeyPictureIsA24BitBottomUpBmpOfItsSize) {
 TEST(EmbeddedPictures, RowsArePaddedWithZeroBytes) {
     for (const PictureCase& c : kPictures) {
         SCOPED_TRACE("picture " + std::to_string(c.id));
-        Bytes bmp = assets::KeyPictureBmp(c.id);
+        const Owned bmp = assets::KeyPictureBmp(c.id);
         const int used = c.width * 3, stride = (used + 3) / 4 * 4;
         ASSERT_EQ(bmp.size(), 54u + static_cast<std::size_t>(stride * c.height));
         for (int row = 0; row < c.height; ++row) {
@@ -95,7 +93,7 @@ TEST(EmbeddedPictures, RowsArePaddedWithZeroBytes) {
 TEST(EmbeddedPictures, InteriorShowsTheFillOfItsLook) {
     for (const PictureCase& c : kPictures) {
         SCOPED_TRACE("picture " + std::to_string(c.id));
-        Bytes bmp = assets::KeyPictureBmp(c.id);
+        const Owned bmp = assets::KeyPictureBmp(c.id);
         ASSERT_FALSE(bmp.empty());
         EXPECT_EQ(PixelAt(bmp, c.width / 2, c.height / 2), c.fill);
         EXPECT_EQ(PixelAt(bmp, c.width / 2, c.height / 3), c.fill);
@@ -106,7 +104,8 @@ TEST(EmbeddedPictures, NormalAndHighlightedPicturesOfAShapeHaveTheSameSize) {
     constexpr int kPairs[][2] = {{110, 116}, {111, 117}, {112, 118}, {113, 119}, {114, 115}};
     for (const auto& pair : kPairs) {
         SCOPED_TRACE(std::to_string(pair[0]) + " and " + std::to_string(pair[1]));
-        Bytes normal = assets::KeyPictureBmp(pair[0]), highlighted = assets::KeyPictureBmp(pair[1]);
+        const Owned normal = assets::KeyPictureBmp(pair[0]),
+                    highlighted = assets::KeyPictureBmp(pair[1]);
         ASSERT_GE(normal.size(), 54u);
         ASSERT_GE(highlighted.size(), 54u);
         EXPECT_EQ(Le(normal, 18, 4), Le(highlighted, 18, 4));
@@ -119,19 +118,6 @@ TEST(EmbeddedPictures, IdsOutside110To119HaveNoPicture) {
     for (int id : {0, 1, 109, 120, 200, -110}) {
         EXPECT_TRUE(assets::KeyPictureBmp(id).empty()) << id;
     }
-}
-
-TEST(EmbeddedPictures, IconIsA48By48RgbaPng) {
-    Bytes png = assets::IconPng();
-    ASSERT_GE(png.size(), 33u);
-    constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    for (std::size_t i = 0; i < sizeof kSignature; ++i) EXPECT_EQ(png[i], kSignature[i]) << i;
-    EXPECT_EQ(Be32(png, 8), 13u);  // IHDR length
-    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
-    EXPECT_EQ(Be32(png, 16), 48u);
-    EXPECT_EQ(Be32(png, 20), 48u);
-    EXPECT_EQ(png[24], 8);  // bit depth
-    EXPECT_EQ(png[25], 6);  // colour type: RGB with alpha
 }
 
 TEST(LoadKeyPictures, MakesEachOfTheTenPicturesOnceInIdOrder) {

@@ -87,15 +87,15 @@ QtToolkit::~QtToolkit() {
     ReleaseAll();
 }
 
-void QtToolkit::SetWindowIconPng(std::span<const unsigned char> png) {
-    iconPng_.assign(png.begin(), png.end());
+void QtToolkit::SetWindowIcon(int size, std::span<const unsigned char> rgba) {
+    if (size <= 0 || rgba.size() != static_cast<std::size_t>(size) * size * 4) return;
+    icon_ = QImage(rgba.data(), size, size, size * 4, QImage::Format_RGBA8888).copy();
     ApplyWindowIcon();
 }
 
 void QtToolkit::ApplyWindowIcon() {
-    if (!window_ || iconPng_.empty()) return;
-    const QImage icon = Decode(iconPng_, "png");
-    if (!icon.isNull()) window_->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    if (!window_ || icon_.isNull()) return;
+    window_->setWindowIcon(QIcon(QPixmap::fromImage(icon_)));
 }
 
 void QtToolkit::ApplyPendingChanges() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QFont>
+#include <QImage>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
@@ -70,8 +71,10 @@ public:
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;
 
-    // The window icon as PNG bytes; may be given before InitToolkit (the bytes are copied).
-    void SetWindowIconPng(std::span<const unsigned char> png);
+    // The window icon: `size` x `size` pixels of 4 bytes (red, green, blue, alpha, not
+    // premultiplied), top row first; may be given before InitToolkit (the pixels are copied).
+    // Anything but size * size * 4 bytes leaves the icon as it was.
+    void SetWindowIcon(int size, std::span<const unsigned char> rgba);
 
     // Test seams: events raised and not yet taken by WaitForEvent; the widget behind an id
     // (0 the window), or nullptr, as it stands (staged changes are not on it until a flush);
@@ -148,7 +151,7 @@ private:
     std::map<int, PictureRef> pictureIds_;
     PictureRef picturesMade_ = 0;           // handles count up from 1; none is used twice
     QPointer<qt::KeyboardFocus> keyboard_;  // owned by the window
-    std::vector<unsigned char> iconPng_;
+    QImage icon_;
     qt::EventQueue events_;
     std::unique_ptr<qt::PostedEventSink> postedEvents_;  // made once; PostEvent's receiver
     std::map<int, std::unique_ptr<QTimer>> timers_;

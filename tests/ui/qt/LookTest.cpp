@@ -264,18 +264,41 @@ TEST_F(ToolkitTest, GroupBoxIsAnEtchedRectangleWithItsCaptionSetIntoItsTopEdge) 
         }
 }
 
-TEST(WindowIcon, GivenBeforeOrAfterOpeningTheWindow) {
+// The window's icon has the pixels of the icon the desktop shows (assets/icon-48.png).
+TEST(WindowIcon, GivenBeforeOrAfterOpeningTheWindowItIsTheDesktopIcon) {
+    QImage desktopIcon(QStringLiteral(MELVORA_ASSETS_DIR "/icon-48.png"), "PNG");
+    ASSERT_EQ(desktopIcon.size(), QSize(48, 48));
+    desktopIcon = desktopIcon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (const bool beforeOpening : {true, false}) {
         SCOPED_TRACE(beforeOpening);
         QtToolkit toolkit;
-        if (beforeOpening) toolkit.SetWindowIconPng(assets::IconPng());
+        if (beforeOpening) toolkit.SetWindowIcon(assets::IconSize, assets::IconRgba());
         ASSERT_TRUE(toolkit.InitToolkit());
         toolkit.OpenMainWindow(0, 0, 40, 700, 500, " Melvora", 0);
-        if (!beforeOpening) toolkit.SetWindowIconPng(assets::IconPng());
+        if (!beforeOpening) toolkit.SetWindowIcon(assets::IconSize, assets::IconRgba());
         const QIcon icon = toolkit.WidgetOf(0)->windowIcon();
-        EXPECT_TRUE(icon.availableSizes().contains(QSize(48, 48)));
+        ASSERT_TRUE(icon.availableSizes().contains(QSize(48, 48)));
+        EXPECT_EQ(
+            icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            desktopIcon);
         toolkit.ReleaseAll();
     }
+}
+
+TEST(WindowIcon, PixelsOfAnotherSizeLeaveTheIconAsItWas) {
+    const std::vector<unsigned char> icon = assets::IconRgba();
+    QtToolkit toolkit;
+    ASSERT_TRUE(toolkit.InitToolkit());
+    toolkit.OpenMainWindow(0, 0, 40, 700, 500, " Melvora", 0);
+    toolkit.SetWindowIcon(assets::IconSize, icon);
+    const std::span<const unsigned char> all(icon);
+    for (const auto& [size, pixels] : {std::pair{48, all.first(all.size() - 4)}, std::pair{47, all},
+                                       std::pair{0, all.first(0)}, std::pair{-48, all}}) {
+        SCOPED_TRACE(size);
+        toolkit.SetWindowIcon(size, pixels);
+        EXPECT_EQ(toolkit.WidgetOf(0)->windowIcon().availableSizes(), QList{QSize(48, 48)});
+    }
+    toolkit.ReleaseAll();
 }
 
 TEST_F(ToolkitTest, DropDownFieldTakesTheHeightItsFontNeeds) {
