@@ -110,7 +110,10 @@ TEST(EmbeddedPictures, NormalAndHighlightedPicturesOfAShapeHaveTheSameSize) {
         ASSERT_GE(highlighted.size(), 54u);
         EXPECT_EQ(Le(normal, 18, 4), Le(highlighted, 18, 4));
         EXPECT_EQ(Le(normal, 22, 4), Le(highlighted, 22, 4));
-        EXPECT_NE(PixelAt(normal, 10, 100), PixelAt(highlighted, 10, 100));
+        // The middle of the picture, inside its fill, differs between the two looks.
+        const int x = static_cast<int>(Le(normal, 18, 4)) / 2,
+                  y = static_cast<int>(Le(normal, 22, 4)) / 2;
+        EXPECT_NE(PixelAt(normal, x, y), PixelAt(highlighted, x, y));
     }
 }
 
