@@ -140,10 +140,13 @@ void QtToolkit::OpenMainWindow(int, int x, int y, int w, int h, const std::strin
     window_->resize(w, h);
     window_->move(x, y);
     ApplyWindowIcon();
-    // While the session bus is still being connected the main thread has nothing else to do.
-    std::vector<QFont> fonts{QGuiApplication::font()};
-    for (const auto& [handle, font] : fonts_) fonts.push_back(font);
-    qt::MakeFontEnginesWhile(fonts, [this] { return busWarmUp_.Connecting(); });
+    if (busWarmUp_.SearchingForBus()) {
+        // The main thread would only wait for the bus: it makes its font engines meanwhile. A
+        // named bus is connected too soon for that (an engine begun would delay the window).
+        std::vector<QFont> fonts{QGuiApplication::font()};
+        for (const auto& [handle, font] : fonts_) fonts.push_back(font);
+        qt::MakeFontEnginesWhile(fonts, [this] { return busWarmUp_.Connecting(); });
+    }
     busWarmUp_.Join();  // the window is shown with the connection made
     window_->show();
     // The window holds the focus itself, so that activation hands it to no control and the

@@ -3,12 +3,14 @@
 #include <system_error>
 
 #include <QDBusConnection>
+#include <QtGlobal>
 
 namespace melvora::qt {
 
 void SessionBusWarmUp::Start() {
     if (started_) return;
     started_ = true;
+    searching_ = qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
     try {
         thread_ = std::thread([this] {
             QDBusConnection::sessionBus();

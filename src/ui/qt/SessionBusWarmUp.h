@@ -23,10 +23,14 @@ public:
     void Join();
     // Whether the thread runs and has not connected yet.
     bool Connecting() const { return thread_.joinable() && !connected_.load(); }
+    // Whether no bus was named in the environment when started, so that Qt looks for one
+    // (dbus-launch): a wait of several milliseconds. A named bus is connected in about one.
+    bool SearchingForBus() const { return searching_; }
 
 private:
     std::thread thread_;
     bool started_ = false;
+    bool searching_ = false;
     std::atomic<bool> connected_{false};
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QByteArray>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -111,6 +112,34 @@ TEST(SessionBusWarmUpTest, ConnectingOnlyWhileItsThreadRuns) {
     EXPECT_FALSE(bus.Connecting()) << "the connection is made, the thread about to end";
     bus.Join();
     EXPECT_FALSE(bus.Connecting()) << "joined";
+}
+
+TEST(SessionBusWarmUpTest, SearchesForABusOnlyWhenNoneIsNamed) {
+    const QByteArray before = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const bool wasSet = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    struct Case {
+        const char* address;  // nullptr: not in the environment
+        bool searching;
+    };
+    // Qt's connection already stands (the test's application asked for it), so the address is
+    // only read here, never connected to.
+    for (const Case& named :
+         {Case{nullptr, true}, Case{"", true}, Case{"unix:path=/nonexistent/bus", false}}) {
+        SCOPED_TRACE(named.address ? named.address : "(unset)");
+        if (named.address)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", named.address);
+        else
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        SessionBusWarmUp bus;
+        EXPECT_FALSE(bus.SearchingForBus()) << "not started";
+        bus.Start();
+        EXPECT_EQ(bus.SearchingForBus(), named.searching);
+        bus.Join();
+    }
+    if (wasSet)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", before);
+    else
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace
