@@ -24,8 +24,9 @@ interleaved with the others and clicked the same way, and is reported beside the
 each figure, so that a change is measured against the program before it in the same run.
 
 A last run of the program under strace records when each library of the optional features
-(MIDI, sound) and each connection to a sound or MIDI server comes, against the first complete
-frame: with no MIDI device chosen and sound off, none should come before it.
+(MIDI, sound, the chart's print support) and each connection to a sound or MIDI server comes,
+against the first complete frame: with no MIDI device chosen, sound off and no chart printed,
+none should come before it, nor be mapped after start-up.
 
 Usage: startup.py --program PATH --reference PATH --click-reference PATH [--baseline PATH]
                   [--runs N] [--clicks N] [--settle SECONDS] [--no-strace]
@@ -58,9 +59,11 @@ PROBE_ROWS = 8  # the lowest changed rows that are read while a click's change i
 PROGRAM_CLICKS = [(43, 420), (101, 420)]
 # The bare widget's square (bench/BareClick.cpp), clicked twice: lit, then back.
 BARE_CLICKS = [(110, 350), (110, 350)]
-# What belongs to the optional features: their libraries and modules, and server sockets.
-FEATURE_FILE = re.compile(r"libfluidsynth|libjack|libasound|librtmidi|libpulse|melvora[-_]?"
-                          r"(sound|midi)|/dev/snd|jack[-_]?\d*[-/]|default-GM\.sf2")
+# What belongs to the optional features: their libraries and modules (the chart's print support
+# too), and server sockets.
+FEATURE_FILE = re.compile(r"libfluidsynth|libjack|libasound|librtmidi|libpulse|libQt6PrintSupport|"
+                          r"melvora[-_]?(sound|midi|print)|/dev/snd|jack[-_]?\d*[-/]|"
+                          r"default-GM\.sf2")
 
 
 def peak_kib(pid):
@@ -370,7 +373,7 @@ def main():
           f"reference_ms={statistics.median(c_clicks):.3f} ratio={click_ratio:.4f}")
     if traced is not None:
         before, after, mapped = traced
-        print("optional features under strace (no MIDI device chosen, sound off):")
+        print("optional features under strace (no MIDI device chosen, sound off, no chart):")
         print(f"  before the first complete frame: {before or 'nothing'}")
         print(f"  after it, up to settling: {after or 'nothing'}")
         print(f"  their libraries mapped after start-up: {mapped or 'none'}")
