@@ -33,6 +33,10 @@ KeyboardFocus::KeyboardFocus(EventQueue& events, std::span<const PictureKey> key
 }
 
 void KeyboardFocus::Adopt(int id, QWidget* control) {
+    // The same widget again at the same place (every refresh) is marked and covered already.
+    Adopted& adopted = adopted_[id];
+    if (adopted.widget == control && adopted.geometry == control->geometry()) return;
+    adopted = {control, control->geometry()};
     if (decorations_.count(id)) MarkDecoration(control);
     if (KeyOfPart(id) < 0) return;
     if (std::any_of(keys_.begin(), keys_.end(), [id](const PictureKey& k) { return k.part == id; }))

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -58,6 +59,11 @@ private:
     std::vector<PictureKey> keys_;
     std::set<int> decorations_;
     std::map<int, QPointer<QWidget>> parts_;  // picture controls by id
+    struct Adopted {
+        QPointer<QWidget> widget;
+        QRect geometry;  // where it was when adopted
+    };
+    std::map<int, Adopted> adopted_;  // every control adopted, by id
     int current_ = 0;
 };
 

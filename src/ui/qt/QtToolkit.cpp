@@ -195,7 +195,7 @@ std::pair<Widget*, bool> QtToolkit::ReuseOrCreate(int id, Kind kind, bool fillsB
     }
     pending_.Forget(id);  // a new control is shown, with nothing staged
     Widget* made = make();
-    controls_[id] = {kind, made};
+    controls_[id] = {kind, made, {}, false};
     return {made, false};
 }
 
@@ -279,12 +279,22 @@ void QtToolkit::CreateTextField(int id, int x, int y, int w, int h, const std::s
     if (label->alignment() != alignment) label->setAlignment(alignment);
     const int frameStyle = (flags & TextSunkenBorder) ? (QFrame::Panel | QFrame::Sunken) : 0;
     if (label->frameStyle() != frameStyle) label->setFrameStyle(frameStyle);
-    const QString fieldText = FieldText(text);
-    if (label->text() != fieldText) label->setText(fieldText);
-    SetSpokenText(label, text);
-    label->setGeometry(x, y, w, h);
+    ShowFieldText(id, *label, text);
+    // Unchanged, a place is left alone: setting it, even to the same, makes Qt work out again
+    // at the next paint which parts of the window its opaque controls cover.
+    if (const QRect place(x, y, w, h); label->geometry() != place) label->setGeometry(place);
     if (keyboard_) keyboard_->Adopt(id, label);
-    label->show();
+    if (label->isHidden()) label->show();
+}
+
+void QtToolkit::ShowFieldText(int id, QLabel& label, const std::string& text) {
+    Control& control = controls_.at(id);
+    if (control.shown && control.text == text) return;
+    const QString fieldText = FieldText(text);
+    if (label.text() != fieldText) label.setText(fieldText);
+    SetSpokenText(&label, text);
+    control.text = text;
+    control.shown = true;
 }
 
 void QtToolkit::CreateDropDownList(int id, int x, int y, int w, int h) {
@@ -315,7 +325,7 @@ void QtToolkit::CreatePictureControl(int id, int x, int y, int w, int h, Picture
     const auto found = pictures_.find(picture);
     control->SetPicture(found == pictures_.end() ? QPixmap() : found->second, QRect(x, y, w, h));
     if (keyboard_) keyboard_->Adopt(id, control);
-    control->show();
+    if (control->isHidden()) control->show();
 }
 
 void QtToolkit::AppendItem(int id, int position, const std::string& text) {
@@ -368,13 +378,9 @@ void QtToolkit::SetText(int id, const std::string& text) {
             group->SetCaption(Latin1(text));
             break;
         }
-        case Kind::TextField: {
-            auto* label = static_cast<QLabel*>(control->widget);
-            const QString fieldText = FieldText(text);
-            if (label->text() != fieldText) label->setText(fieldText);
-            SetSpokenText(label, text);
+        case Kind::TextField:
+            ShowFieldText(id, *static_cast<QLabel*>(control->widget), text);
             break;
-        }
         default:
             break;
     }
@@ -393,6 +399,8 @@ void QtToolkit::SetAccessibleName(int id, const std::string& name) {
     if (!widget) return;
     const QString spoken = Latin1(name);
     if (widget->accessibleName() != spoken) widget->setAccessibleName(spoken);
+    if (const auto found = controls_.find(id); found != controls_.end())
+        found->second.shown = false;  // a field's spoken name is no longer its text
 }
 
 void QtToolkit::SetAccessibleChecked(int id, bool checked) {

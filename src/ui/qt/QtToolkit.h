@@ -23,6 +23,7 @@
 #include "ui/qt/SessionBusWarmUp.h"
 
 class QApplication;
+class QLabel;
 class QStyle;
 class QTimer;
 class QWidget;
@@ -126,6 +127,10 @@ private:
     struct Control {
         Kind kind;
         QWidget* widget;  // owned by the window
+        // A text field's text as last given, once it and its spoken name were put on the
+        // label; empty (with `shown` false) when not known to be on it.
+        std::string text;
+        bool shown = false;
     };
 
     // The one way a control comes to be: the control under id if it is of this kind (and true),
@@ -137,6 +142,8 @@ private:
     // The tick flip of a check box click that came while earlier events were waiting.
     void FlipTick(int id);
     void StackFramesAndPictures(QWidget* frame);
+    // Puts a text field's text and spoken name on its label, unless they are on it already.
+    void ShowFieldText(int id, QLabel& label, const std::string& text);
 
     qt::FontWarmUp fontWarmUp_;  // first: it starts as early as the toolkit is made
     std::unique_ptr<QApplication> application_;

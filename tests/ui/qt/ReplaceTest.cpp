@@ -67,6 +67,34 @@ TEST_F(ToolkitTest, RecreatedTextFieldLooksNew) {
     EXPECT_TRUE(label->alignment().testFlag(Qt::AlignLeft));
 }
 
+// A field given the same text again shows and speaks it, also after the program named it
+// otherwise in between; a new text replaces both.
+TEST_F(ToolkitTest, TextGivenAgainIsShownAndSpokenAfterAnotherName) {
+    const struct {
+        const char* name;
+        void (*again)(Toolkit&, const std::string&);
+    } ways[] = {
+        {"created again",
+         [](Toolkit& tk, const std::string& text) {
+             tk.CreateTextField(101, 30, 100, 200, 100, text, TextSunkenBorder | TextCentred);
+         }},
+        {"set again", [](Toolkit& tk, const std::string& text) { tk.SetText(101, text); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        toolkit.CreateTextField(101, 30, 100, 200, 100, "C-Dur", TextSunkenBorder | TextCentred);
+        way.again(toolkit, "C-Dur");
+        toolkit.SetAccessibleName(101, "Akkordname");
+        way.again(toolkit, "C-Dur");
+        auto* label = static_cast<QLabel*>(Widget(101));
+        EXPECT_EQ(label->text(), QStringView(u"C-\u2060Dur").toString());
+        EXPECT_EQ(label->accessibleName(), "C-Dur");
+        way.again(toolkit, "D-Dur\rMoll");
+        EXPECT_EQ(label->text(), QStringView(u"D-\u2060Dur\nMoll").toString());
+        EXPECT_EQ(label->accessibleName(), "D-Dur Moll");
+    }
+}
+
 TEST_F(ToolkitTest, RecreatedCheckBoxIsUntickedAndShown) {
     toolkit.CreateCheckBox(93, 510, 130, 100, 30, "maj7");
     toolkit.SetState(93, 1);
