@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QLabel>
@@ -92,6 +93,40 @@ TEST_F(ToolkitTest, TextGivenAgainIsShownAndSpokenAfterAnotherName) {
         way.again(toolkit, "D-Dur\rMoll");
         EXPECT_EQ(label->text(), QStringView(u"D-\u2060Dur\nMoll").toString());
         EXPECT_EQ(label->accessibleName(), "D-Dur Moll");
+    }
+}
+
+// A key part created again reads as it was named and checked since, or, not named again,
+// unnamed and unchecked; the control itself is the same.
+TEST_F(ToolkitTest, RecreatedKeyPartReadsAsNamedAndCheckedSince) {
+    constexpr const char* Lit =
+        "Taste c, dr\xFC"
+        "cken";
+    const struct {
+        const char* name;
+        const char* spoken;  // nullptr: not named again
+        bool checked;
+    } cases[] = {
+        {"lit again", Lit, true},
+        {"no longer lit", "Taste c", false},
+        {"not named again", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolkit.CreatePictureControl(1, 15, 400, 58, 83, 0);
+        toolkit.SetAccessibleName(1, Lit);
+        toolkit.SetAccessibleChecked(1, true);
+        const PictureKey keys[] = {{1, 0, 'c', false}};
+        toolkit.GroupKeys("Klaviatur", "", keys, {});
+        QWidget* part = Widget(1);
+        toolkit.CreatePictureControl(1, 15, 400, 58, 83, 0);
+        if (c.spoken) {
+            toolkit.SetAccessibleName(1, c.spoken);
+            toolkit.SetAccessibleChecked(1, c.checked);
+        }
+        ASSERT_EQ(Widget(1), part);
+        EXPECT_EQ(part->accessibleName(), c.spoken ? QString::fromLatin1(c.spoken) : QString());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(part)->state().checked, c.checked);
     }
 }
 
