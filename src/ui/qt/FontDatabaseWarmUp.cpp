@@ -1,7 +1,5 @@
 #include "ui/qt/FontDatabaseWarmUp.h"
 
-#include <system_error>
-
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -11,17 +9,7 @@
 namespace melvora::qt {
 
 void FontDatabaseWarmUp::Start() {
-    if (started_) return;
-    started_ = true;
-    try {
-        thread_ = std::thread([] { (void)QFontDatabase::families(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: Qt fills the database at the first text, as it would anyway.
-    }
-}
-
-void FontDatabaseWarmUp::Join() {
-    if (thread_.joinable()) thread_.join();
+    thread_.Start([] { (void)QFontDatabase::families(); });
 }
 
 int MakeFontEnginesWhile(const std::vector<QFont>& fonts, const std::function<bool()>& idle) {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <thread>
 #include <vector>
+
+#include "ui/qt/WarmUpThread.h"
 
 class QFont;
 
@@ -12,21 +13,15 @@ namespace melvora::qt {
 // families and styles of every installed font, read from fontconfig (about 2 ms), which Qt
 // would otherwise read on the main thread at the window's first text. Qt keeps one font
 // database per process and guards it with a lock, so the main thread finds it filled (or
-// waits for the rest). The thread touches no program state and has ended once Join returns.
+// waits for the rest).
 class FontDatabaseWarmUp {
 public:
-    FontDatabaseWarmUp() = default;
-    ~FontDatabaseWarmUp() { Join(); }
-    FontDatabaseWarmUp(const FontDatabaseWarmUp&) = delete;
-    FontDatabaseWarmUp& operator=(const FontDatabaseWarmUp&) = delete;
-
     // Call with the application made; a second call does nothing.
     void Start();
-    void Join();
+    void Join() { thread_.Join(); }
 
 private:
-    std::thread thread_;
-    bool started_ = false;
+    WarmUpThread thread_;
 };
 
 // Makes the calling thread's font engine for each of `fonts` in turn, as long as `idle` says

@@ -1,22 +1,12 @@
 #include "ui/qt/FontWarmUp.h"
 
-#include <system_error>
-
 #include <fontconfig/fontconfig.h>
 
 namespace melvora::qt {
 
+// FcInit is safe to race: should Qt ask first, both load and fontconfig keeps one.
 FontWarmUp::FontWarmUp() {
-    try {
-        // FcInit is safe to race: should Qt ask first, both load and fontconfig keeps one.
-        thread_ = std::thread([] { FcInit(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: Qt loads the configuration itself, as it would anyway.
-    }
-}
-
-void FontWarmUp::Join() {
-    if (thread_.joinable()) thread_.join();
+    thread_.Start([] { FcInit(); });
 }
 
 }  // namespace melvora::qt

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <thread>
+
+#include "ui/qt/WarmUpThread.h"
 
 namespace melvora::qt {
 
@@ -10,28 +11,21 @@ namespace melvora::qt {
 // blocks until it stands; without a session bus Qt even starts dbus-launch to look for one,
 // which takes several milliseconds. Made this way, the wait runs beside the loading of the
 // pictures and fonts. Qt keeps one such connection per process, so the bridge finds it made.
-// The thread touches no program state and has ended once Join returns.
 class SessionBusWarmUp {
 public:
-    SessionBusWarmUp() = default;
-    ~SessionBusWarmUp() { Join(); }
-    SessionBusWarmUp(const SessionBusWarmUp&) = delete;
-    SessionBusWarmUp& operator=(const SessionBusWarmUp&) = delete;
-
     // Call with the application made; a second call does nothing.
     void Start();
-    void Join();
+    void Join() { thread_.Join(); }
     // Whether the thread runs and has not connected yet.
-    bool Connecting() const { return thread_.joinable() && !connected_.load(); }
+    bool Connecting() const { return thread_.Joinable() && !connected_.load(); }
     // Whether no bus was named in the environment when started, so that Qt looks for one
     // (dbus-launch): a wait of several milliseconds. A named bus is connected in about one.
     bool SearchingForBus() const { return searching_; }
 
 private:
-    std::thread thread_;
-    bool started_ = false;
     bool searching_ = false;
     std::atomic<bool> connected_{false};
+    WarmUpThread thread_;  // last: it is joined before the flags it sets go
 };
 
 }  // namespace melvora::qt
