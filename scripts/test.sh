@@ -18,12 +18,17 @@ ctest --preset dev -j"$jobs"
 # test process at its exit (the storm drives thousands of inputs through the whole program), with
 # suppressions only for library internals listed in tests/lsan.supp and tests/asan.supp. Any
 # report fails its test.
+# The stage runs under a session bus of its own, as a desktop session has one. Without one, Qt's
+# D-Bus code forks and starts dbus-launch; the forked child allocates memory before it runs
+# dbus-launch, and this GCC's ASan allocator is not fork-safe: when another thread of the program
+# held its lock at the fork (the start-up warm-ups allocate just then), the child waits forever
+# and the window never appears. glibc's allocator, which the other builds use, is fork-safe.
 cmake --preset asan -DMELVORA_WERROR=ON
 cmake --build --preset asan -j"$jobs"
 ASAN_OPTIONS="suppressions=$PWD/tests/asan.supp:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-  ctest --preset asan -j"$jobs" -E '^e2e$' -LE '^package$'
+  dbus-run-session -- ctest --preset asan -j"$jobs" -E '^e2e$' -LE '^package$'
 # e2e is left out here: among its checks is the growth of the program's resident memory over a
 # burst of clicks, and ASan's quarantine keeps freed memory resident by design (+170 MB over the
 # burst), so that check cannot hold under ASan. The same program code runs under ASan through the
