@@ -40,8 +40,14 @@ const char* const QtFlagOptions[] = {"reverse", "testability", "nograb", "dograb
 
 const QString Tabelle = QStringLiteral("tabelle");
 
-QString Quoted(const QString& text) {
-    return QStringLiteral("\u00BB") + text + QStringLiteral("\u00AB");
+// The arguments are read byte for byte (Latin-1), so a file name reaches the file system as it
+// was given, whatever its encoding; only what is shown to the user is decoded.
+QString Shown(const QString& argument) {
+    return QString::fromLocal8Bit(argument.toLatin1());
+}
+
+QString Quoted(const QString& argument) {
+    return QStringLiteral("\u00BB") + Shown(argument) + QStringLiteral("\u00AB");
 }
 
 QString Usage() {
@@ -142,14 +148,14 @@ CommandLine ChartCommand(const QCommandLineParser& parser) {
     if (files.isEmpty()) return Refuse(QStringLiteral("--tabelle braucht FAMILIE und DATEI"), true);
     if (files.size() > 1)
         return Refuse(QStringLiteral("unerwartetes Argument %1").arg(Quoted(files[1])), true);
-    const int family = chart::FamilyFromName(families.first().toStdString());
+    const int family = chart::FamilyFromName(families.first().toLatin1().toStdString());
     if (family < 0)
         return Refuse(QStringLiteral("unbekannte Familie %1 (bekannt: %2)")
                           .arg(Quoted(families.first()), FamilyList(", ", false)),
                       false);
     CommandLine command = Act(CommandLine::Action::WriteChart);
     command.family = family;
-    command.file = files.first().toStdString();
+    command.file = files.first().toLatin1().toStdString();
     return command;
 }
 
@@ -158,7 +164,7 @@ CommandLine ChartCommand(const QCommandLineParser& parser) {
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (argc <= 1) return {};  // the usual start: nothing to look at
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLatin1(argv[i]);
     QCommandLineParser parser;
     AddOptions(parser);
     if (!parser.parse(arguments)) {
@@ -168,6 +174,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             QStringLiteral("unbekannte Option %1").arg(Quoted(AsTyped(arguments, unknown.first()))),
             true);
     }
+    // Only the chart takes an argument of its own; help and version given one are a misuse.
+    if (!parser.isSet(Tabelle) && !parser.positionalArguments().isEmpty())
+        return Refuse(QStringLiteral("unerwartetes Argument %1")
+                          .arg(Quoted(parser.positionalArguments().first())),
+                      true);
     if (parser.isSet(QStringLiteral("help")))
         return Act(CommandLine::Action::PrintHelp, HelpText());
     if (parser.isSet(QStringLiteral("version")))
@@ -175,10 +186,6 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                    QStringLiteral("melvora " MELVORA_VERSION "\n"
                                   "Einfinger-Akkorde f\u00FCr Keyboards mit Begleitautomatik\n"));
     if (parser.isSet(Tabelle)) return ChartCommand(parser);
-    if (!parser.positionalArguments().isEmpty())
-        return Refuse(QStringLiteral("unerwartetes Argument %1")
-                          .arg(Quoted(parser.positionalArguments().first())),
-                      true);
     return {};
 }
 

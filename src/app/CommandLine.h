@@ -10,7 +10,7 @@ struct CommandLine {
     enum class Action { OpenWindow, PrintHelp, PrintVersion, WriteChart, Refuse };
     Action action = Action::OpenWindow;
     int family = -1;   // WriteChart: the BrandFamily
-    std::string file;  // WriteChart: the target, UTF-8
+    std::string file;  // WriteChart: the target, the bytes given on the command line
     std::string text;  // PrintHelp, PrintVersion: for standard output; Refuse: for standard error
 };
 
