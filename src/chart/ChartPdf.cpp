@@ -1,41 +1,24 @@
 // The chart as a PDF file through QPdfWriter: one A4 portrait page, vectors, embedded fonts.
-// Writes through QSaveFile, so the target appears only when everything has been written.
+// Drawn into memory, then written by ReplaceFile, so the target appears only when everything
+// has been written.
 #include "chart/ChartPdf.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QBuffer>
+#include <QByteArray>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include "chart/ChartPainter.h"
+#include "chart/ReplaceFile.h"
 
 namespace melvora::chart {
 namespace {
 
 constexpr double MarginMm = 12;
 constexpr int Resolution = 1200;
-
-QString Quoted(const QString& text) {
-    return QStringLiteral("\u00BB") + text + QStringLiteral("\u00AB");
-}
-
-// Why `path` cannot be opened for writing, as far as the file system tells.
-QString OpenProblem(const QString& path) {
-    const QFileInfo file(path);
-    const QFileInfo folder(file.absolutePath());
-    if (!folder.exists())
-        return QStringLiteral("den Ordner %1 gibt es nicht")
-            .arg(Quoted(QDir::toNativeSeparators(folder.filePath())));
-    if (!folder.isDir()) return QStringLiteral("%1 ist kein Ordner").arg(Quoted(folder.filePath()));
-    if (!folder.isWritable())
-        return QStringLiteral("%1 kann nicht geschrieben werden: keine Schreibrechte im Ordner %2")
-            .arg(Quoted(path), Quoted(folder.filePath()));
-    return QStringLiteral("%1 kann nicht geschrieben werden").arg(Quoted(path));
-}
 
 bool Paint(QPdfWriter& writer, const Chart& chart) {
     QPainter painter;
@@ -48,16 +31,13 @@ bool Paint(QPdfWriter& writer, const Chart& chart) {
 }  // namespace
 
 std::string WriteChartPdf(const Chart& chart, const std::string& path) {
-    const QString target = QString::fromStdString(path);
-    if (target.isEmpty()) return "kein Dateiname angegeben";
-    if (QFileInfo(target).isDir())
-        return QStringLiteral("%1 ist ein Ordner, keine Datei").arg(Quoted(target)).toStdString();
-
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) return OpenProblem(target).toStdString();
+    if (path.empty()) return "kein Dateiname angegeben";
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
     bool painted = false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setResolution(Resolution);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
@@ -66,13 +46,10 @@ std::string WriteChartPdf(const Chart& chart, const std::string& path) {
         writer.setCreator(QStringLiteral("Melvora"));
         painted = Paint(writer, chart);
     }
-    if (!painted) {
-        file.cancelWriting();  // the temporary file goes with `file`
-        return QStringLiteral("%1 kann nicht geschrieben werden").arg(Quoted(target)).toStdString();
-    }
-    if (!file.commit())
-        return QStringLiteral("%1 kann nicht geschrieben werden").arg(Quoted(target)).toStdString();
-    return {};
+    if (!painted)
+        return "die Tabelle f\u00FCr \u00BB" + path + "\u00AB kann nicht gezeichnet werden";
+    return ReplaceFile(path,
+                       std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 
 }  // namespace melvora::chart
