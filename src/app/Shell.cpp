@@ -119,6 +119,9 @@ std::string StartFailureMessage(const ToolkitStart& start) {
             return "melvora: grafische Anzeige \u00bb" + start.display + "\u00ab hat nur " +
                    std::to_string(start.depth) + " Bit Farbtiefe (n\u00f6tig sind mindestens " +
                    std::to_string(start.neededDepth) + ")";
+        case ToolkitStart::Outcome::PlatformUnavailable:
+            return "melvora: Qt-Plattform \u00bb" + start.display +
+                   "\u00ab l\u00e4sst sich nicht starten";
         case ToolkitStart::Outcome::Started:
             break;
     }

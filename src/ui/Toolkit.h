@@ -14,11 +14,17 @@ inline constexpr int TimerEvent = 13200;
 // Bytes from a MIDI input, posted with PostEvent; EventPayload() holds them.
 inline constexpr int MidiInputEvent = 13300;
 
-// What InitToolkit found. display names the display that could not be reached or served;
-// for a display whose colours the toolkit cannot draw, depth is its colour depth in bits and
-// neededDepth the least the toolkit draws on.
+// What InitToolkit found. display names the display that could not be reached or served, or
+// the toolkit's platform that could not be started; for a display whose colours the toolkit
+// cannot draw, depth is its colour depth in bits and neededDepth the least the toolkit draws on.
 struct ToolkitStart {
-    enum class Outcome { Started, NoDisplayNamed, DisplayUnreachable, VisualNotServed };
+    enum class Outcome {
+        Started,
+        NoDisplayNamed,
+        DisplayUnreachable,
+        VisualNotServed,
+        PlatformUnavailable
+    };
     Outcome outcome = Outcome::Started;
     std::string display;
     int depth = 0;

@@ -107,6 +107,10 @@ TEST(EventLoop, NoDisplayPrintsOneLineNamingTheCaseAndExitsWithOne) {
          {Outcome::VisualNotServed, ":3", 8, 15},
          "melvora: grafische Anzeige \xC2\xBB:3\xC2\xAB hat nur 8 Bit Farbtiefe (n\xC3\xB6tig sind "
          "mindestens 15)\n"},
+        {"platform that does not start",
+         {Outcome::PlatformUnavailable, "bogus"},
+         "melvora: Qt-Plattform \xC2\xBB"
+         "bogus\xC2\xAB l\xC3\xA4sst sich nicht starten\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "ui/qt/Application.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -13,14 +14,22 @@
 namespace melvora::qt {
 namespace {
 
-// The platform that is tried when every display server fails: it always starts, so a display
-// that cannot be reached shows as this platform instead of ending the process inside Qt.
+// The platform that is tried when every platform named fails: it always starts, so a display
+// that cannot be reached, or a platform that is not there, shows as this platform instead of
+// ending the process inside Qt.
 constexpr char FallbackPlatform[] = "offscreen";
 
 // Qt's reports of a display it cannot reach are several lines long; the program prints one.
-// Only a fatal report (no platform at all, not even the fallback) is let through.
-void QuietStartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+// A fatal report (a platform plugin that gives up inside Qt, or no platform at all, not even
+// the fallback) would end the process with SIGABRT after Qt's text: the program ends it with
+// its own line, the one the shell gives for a platform that does not start, and exit code 1.
+QByteArray platformsTried;
+
+void QuietStartupMessages(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtFatalMsg) return;
+    std::fprintf(stderr, "melvora: Qt-Plattform \u00bb%s\u00ab l\u00e4sst sich nicht starten\n",
+                 platformsTried.constData());
+    std::_Exit(1);
 }
 
 int* givenArgc = nullptr;
@@ -45,6 +54,12 @@ QByteArray OptionValue(const char* name) {
 
 QByteArray FirstPlatform(const QByteArray& platforms) {
     return platforms.split(';').first().split(':').first().trimmed();
+}
+
+bool NamesPlatform(const QByteArray& platforms, const char* name) {
+    for (const QByteArray& platform : platforms.split(';'))
+        if (platform.split(':').first().trimmed() == name) return true;
+    return false;
 }
 
 bool IsDisplayServerPlatform(const QByteArray& platform) {
@@ -126,14 +141,27 @@ StartedApplication StartApplication() {
         started.start.outcome = ToolkitStart::Outcome::NoDisplayNamed;
         return started;
     }
-    QtCommandLine& line = CommandLineFor(platforms, needsDisplay);
+    // Any platform that fails falls back to the one that always starts, instead of ending the
+    // process inside Qt; unless the fallback was asked for itself.
+    const bool withFallback = !NamesPlatform(platforms, FallbackPlatform);
+    QtCommandLine& line = CommandLineFor(platforms, withFallback);
+    platformsTried = platforms;
     const QtMessageHandler previous = qInstallMessageHandler(QuietStartupMessages);
     started.application = std::make_unique<QApplication>(line.argc, line.pointers.data());
     qInstallMessageHandler(previous);
-    if (needsDisplay && QGuiApplication::platformName() == QLatin1String(FallbackPlatform)) {
+    const bool fellBack =
+        withFallback && QGuiApplication::platformName() == QLatin1String(FallbackPlatform);
+    if (fellBack && needsDisplay) {
         started.application.reset();
         started.start.outcome = ToolkitStart::Outcome::DisplayUnreachable;
         started.start.display = DisplayTried(platforms);
+        return started;
+    }
+    // A platform without a screen (such as a frame buffer that is not there) cannot show a window.
+    if (fellBack || !QGuiApplication::primaryScreen()) {
+        started.application.reset();
+        started.start.outcome = ToolkitStart::Outcome::PlatformUnavailable;
+        started.start.display = platforms.toStdString();
         return started;
     }
     if (const int depth = ScreenDepth(); depth > 0 && depth < MinimumDepth) {

@@ -20,8 +20,9 @@ struct StartedApplication {
 
 // Creates the application for the program's one window on the platform Qt would choose. When
 // that platform needs a display server and none is named, the named one cannot be reached, or
-// its colours are too few for Qt to draw on, it creates none and says so; Qt's own messages
-// about it are kept off standard error.
+// its colours are too few for Qt to draw on, or when the platform cannot be started or has no
+// screen, it creates none and says so; Qt's own messages about it are kept off standard error.
+// A platform that gives up inside Qt ends the process with one line and exit code 1.
 StartedApplication StartApplication();
 
 }  // namespace melvora::qt

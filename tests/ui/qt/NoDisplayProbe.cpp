@@ -4,7 +4,8 @@
 
 // Starts the toolkit and reports what InitToolkit found: exit 2 when it started; 3 when no
 // display was named; 4 when the named display could not be reached, with its name on stdout;
-// 5 when its colour depth cannot be drawn on, with its name and depth.
+// 5 when its colour depth cannot be drawn on, with its name and depth; 6 when the platform
+// named could not be started, with its name.
 int main() {
     melvora::QtToolkit toolkit;
     const melvora::ToolkitStart start = toolkit.InitToolkit();
@@ -19,6 +20,9 @@ int main() {
         case melvora::ToolkitStart::Outcome::VisualNotServed:
             std::printf("%s %d\n", start.display.c_str(), start.depth);
             return 5;
+        case melvora::ToolkitStart::Outcome::PlatformUnavailable:
+            std::printf("%s\n", start.display.c_str());
+            return 6;
     }
     return 1;
 }

@@ -1,6 +1,7 @@
 # Runs the probe on PLATFORM (empty: QT_QPA_PLATFORM unset) with DISPLAY unset (DISPLAY_VALUE
 # empty) or set, or with WAYLAND_DISPLAY set to WAYLAND_VALUE instead, and checks that it reports the case, prints nothing else and writes nothing to
-# standard error (Qt's own messages are kept back).
+# standard error (Qt's own messages are kept back). With UNAVAILABLE the platform is one that
+# cannot start, whatever the display.
 unset(ENV{WAYLAND_DISPLAY})
 unset(ENV{XDG_SESSION_TYPE})
 if(WAYLAND_VALUE)
@@ -11,7 +12,11 @@ if(PLATFORM)
 else()
   unset(ENV{QT_QPA_PLATFORM})
 endif()
-if(DISPLAY_VALUE)
+if(UNAVAILABLE)
+  unset(ENV{DISPLAY})
+  set(expected_rc 6)
+  set(expected_out "${PLATFORM}\n")
+elseif(DISPLAY_VALUE)
   set(ENV{DISPLAY} "${DISPLAY_VALUE}")
   set(expected_rc 4)
   set(expected_out "${DISPLAY_VALUE}\n")
