@@ -1,25 +1,21 @@
 #include "sound/QtSoundMemory.h"
 
-#include <QSettings>
+#include "settings/ProgramSettings.h"
 
 namespace melvora {
 namespace {
 
-const char* const Key = "Ton/an";
-
-// The program's one settings file, shared with the MIDI choice (~/.config/Melvora/Melvora.conf).
-QSettings Settings() {
-    return QSettings(QStringLiteral("Melvora"), QStringLiteral("Melvora"));
-}
+// In the program's one settings file, shared with the MIDI choice.
+const QString Key = QStringLiteral("Ton/an");
 
 }  // namespace
 
 bool QtSoundMemory::SoundWanted() {
-    return Settings().value(Key, false).toBool();
+    return ProgramSettings().Value(Key, false).toBool();
 }
 
 void QtSoundMemory::RememberSoundWanted(bool wanted) {
-    Settings().setValue(Key, wanted);
+    ProgramSettings().SetValue(Key, wanted);
 }
 
 }  // namespace melvora

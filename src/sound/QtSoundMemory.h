@@ -4,7 +4,7 @@
 
 namespace melvora {
 
-// The "Ton" choice in the program's QSettings (organisation and program "Melvora", key "Ton/an").
+// The "Ton" choice in the program's settings file (key "Ton/an").
 class QtSoundMemory final : public SoundMemory {
 public:
     bool SoundWanted() override;

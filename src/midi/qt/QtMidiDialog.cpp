@@ -1,9 +1,9 @@
 #include "midi/qt/QtMidiDialog.h"
 
-#include <QSettings>
 #include <algorithm>
 
 #include "midi/qt/MidiDialogWidget.h"
+#include "settings/ProgramSettings.h"
 
 namespace melvora {
 
@@ -17,26 +17,24 @@ std::optional<MidiChoice> QtMidiDialog::Ask(const std::vector<MidiEndpoint>& sou
 }
 
 std::optional<MidiChoice> QtMidiSettings::Load() {
-    QSettings s(QStringLiteral("Melvora"), QStringLiteral("Melvora"));
-    s.beginGroup(QStringLiteral("MIDI"));
-    if (!s.contains(QStringLiteral("source"))) return std::nullopt;
+    const ProgramSettings s;
+    if (!s.Contains(QStringLiteral("MIDI/source"))) return std::nullopt;
     MidiChoice c;
-    c.source = s.value(QStringLiteral("source")).toString().toStdString();
-    c.destination = s.value(QStringLiteral("destination")).toString().toStdString();
-    c.inputChannel = std::clamp(s.value(QStringLiteral("inputChannel"), 0).toInt(), 0, 16);
-    c.outputChannel = std::clamp(s.value(QStringLiteral("outputChannel"), 1).toInt(), 1, 16);
-    c.sendKeys = s.value(QStringLiteral("sendKeys"), false).toBool();
+    c.source = s.Value(QStringLiteral("MIDI/source")).toString().toStdString();
+    c.destination = s.Value(QStringLiteral("MIDI/destination")).toString().toStdString();
+    c.inputChannel = std::clamp(s.Value(QStringLiteral("MIDI/inputChannel"), 0).toInt(), 0, 16);
+    c.outputChannel = std::clamp(s.Value(QStringLiteral("MIDI/outputChannel"), 1).toInt(), 1, 16);
+    c.sendKeys = s.Value(QStringLiteral("MIDI/sendKeys"), false).toBool();
     return c;
 }
 
 void QtMidiSettings::Save(const MidiChoice& c) {
-    QSettings s(QStringLiteral("Melvora"), QStringLiteral("Melvora"));
-    s.beginGroup(QStringLiteral("MIDI"));
-    s.setValue(QStringLiteral("source"), QString::fromStdString(c.source));
-    s.setValue(QStringLiteral("destination"), QString::fromStdString(c.destination));
-    s.setValue(QStringLiteral("inputChannel"), c.inputChannel);
-    s.setValue(QStringLiteral("outputChannel"), c.outputChannel);
-    s.setValue(QStringLiteral("sendKeys"), c.sendKeys);
+    ProgramSettings s;
+    s.SetValue(QStringLiteral("MIDI/source"), QString::fromStdString(c.source));
+    s.SetValue(QStringLiteral("MIDI/destination"), QString::fromStdString(c.destination));
+    s.SetValue(QStringLiteral("MIDI/inputChannel"), c.inputChannel);
+    s.SetValue(QStringLiteral("MIDI/outputChannel"), c.outputChannel);
+    s.SetValue(QStringLiteral("MIDI/sendKeys"), c.sendKeys);
 }
 
 }  // namespace melvora

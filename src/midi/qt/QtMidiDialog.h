@@ -21,7 +21,7 @@ private:
     std::function<QWidget*()> parent_;
 };
 
-// The choice kept with QSettings (organisation and program "Melvora", group "MIDI").
+// The choice kept in the program's settings file (group "MIDI").
 class QtMidiSettings final : public MidiSettings {
 public:
     std::optional<MidiChoice> Load() override;
