@@ -13,6 +13,8 @@ import os
 import pathlib
 import re
 import shutil
+import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -286,13 +288,201 @@ def test_path_that_is_a_folder_is_refused(tmp_path):
     assert list(folder.iterdir()) == [] and [p.name for p in tmp_path.iterdir()] == ["noten"]
 
 
+def node_state(path):
+    """What a node is, without following it: type, device number and size."""
+    info = os.lstat(path)
+    return stat.S_IFMT(info.st_mode), info.st_rdev, info.st_size
+
+
+def make_node(folder, kind):
+    """A node of the kind in `folder` (never a system path) and its name."""
+    if kind == "null":
+        os.mknod(folder / "null", 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+    elif kind == "full":  # the node /dev/full is: every write fails with ENOSPC
+        os.mknod(folder / "voll", 0o666 | stat.S_IFCHR, os.makedev(1, 7))
+        return "voll"
+    elif kind == "fifo":
+        os.mkfifo(folder / "fifo")
+    elif kind == "socket":
+        listener = socket.socket(socket.AF_UNIX)
+        listener.bind(str(folder / "socket"))
+        listener.close()
+    elif kind == "link":
+        make_node(folder, "null")
+        (folder / "link").symlink_to("null")
+    return kind
+
+
+@pytest.mark.skipif(os.geteuid() != 0, reason="device nodes are made by root only")
+@pytest.mark.parametrize("kind, what", [
+    ("null", "ein Ger\u00e4t"),
+    ("full", "ein Ger\u00e4t"),
+    ("fifo", "eine benannte Pipe (FIFO)"),
+    ("socket", "ein Socket"),
+    ("link", "ein Ger\u00e4t"),
+], ids=["device", "device-like-dev-full", "fifo", "socket", "link-to-a-device"])
+def test_target_that_is_no_regular_file_is_refused(tmp_path, kind, what):
+    name = make_node(tmp_path, kind)
+    target = tmp_path / name
+    before = {p.name: node_state(p) for p in tmp_path.iterdir()}
+    line = only_line(run(["--tabelle", "casio", str(target)]))
+    assert line == f"melvora: \u00bb{target}\u00ab ist {what}, keine Datei"
+    assert {p.name: node_state(p) for p in tmp_path.iterdir()} == before
+
+
+@pytest.mark.parametrize("name, locale", [
+    (b"\xff\xfe.pdf", "C.UTF-8"),
+    (b"a\xe4.pdf", "C"),
+    (b"Akkorde f\xc3\xbcr Anna.pdf", "C"),
+], ids=["not-utf-8", "latin-1-under-c", "utf-8-under-c"])
+def test_file_name_reaches_the_file_system_byte_for_byte(tmp_path, name, locale):
+    target = os.path.join(bytes(tmp_path), name)
+    result = run(["--tabelle", "casio", target], env=quiet_env(LANG=locale, LC_ALL=locale))
+    assert (result.returncode, result.stderr, result.stdout) == (0, "", "")
+    assert os.listdir(bytes(tmp_path)) == [name]
+    with open(target, "rb") as pdf:
+        assert pdf.read(5) == b"%PDF-"
+
+
+def test_symbolic_link_is_followed_to_its_target(tmp_path):
+    (tmp_path / "noten").mkdir()
+    old = tmp_path / "noten" / "alt.pdf"
+    old.write_bytes(b"old chart")
+    old.chmod(0o640)
+    (tmp_path / "alt").symlink_to("noten/alt.pdf")
+    (tmp_path / "neu").symlink_to("noten/neu.pdf")  # not there yet
+    for link in ("alt", "neu"):
+        result = run(["--tabelle", "honer", str(tmp_path / link)])
+        assert (result.returncode, result.stderr) == (0, ""), link
+        assert (tmp_path / link).is_symlink()
+    assert sorted(p.name for p in (tmp_path / "noten").iterdir()) == ["alt.pdf", "neu.pdf"]
+    for target in ("alt.pdf", "neu.pdf"):
+        assert (tmp_path / "noten" / target).read_bytes().startswith(b"%PDF-")
+    assert stat.S_IMODE(old.stat().st_mode) == 0o640  # a replaced file keeps its mode
+
+
+def can_mount_privately():
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        return False
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "mount", "-t",
+                            "tmpfs", "-o", "size=4k", "tmpfs", tempfile.gettempdir()],
+                           capture_output=True)
+    return probe.returncode == 0
+
+
+# The file system is mounted in a mount namespace of the program's own, so it goes when the
+# program ends, even if the test is killed; what is left inside is listed from within, after
+# the program's own standard output and a line "--".
+MOUNT_SCRIPT = """
+mount -t tmpfs -o size=8k tmpfs "$1" || exit 99
+if [ -n "$3" ]; then printf 'old chart' > "$1/$3"; fi
+if [ "$4" = ro ]; then mount -o remount,ro,bind "$1" || exit 99; fi
+"$2" --tabelle casio "$1/${3:-tabelle.pdf}"
+code=$?
+echo --
+ls -A "$1"
+cat "$1/${3:-none}" 2>/dev/null
+exit $code
+"""
+
+
+@pytest.mark.skipif(not can_mount_privately(),
+                    reason="this machine does not let root mount a tmpfs in a mount namespace")
+@pytest.mark.parametrize("existing, mode, cause, left", [
+    ("", "rw", "kein Platz mehr auf dem Datentr\u00e4ger", ""),
+    ("tabelle.pdf", "rw", "kein Platz mehr auf dem Datentr\u00e4ger", "tabelle.pdf\nold chart"),
+    ("tabelle.pdf", "ro", "Datentr\u00e4ger ist schreibgesch\u00fctzt", "tabelle.pdf\nold chart"),
+], ids=["full-new-file", "full-keeps-the-old-file", "read-only-keeps-the-old-file"])
+def test_full_or_read_only_file_system_is_named(tmp_path, existing, mode, cause, left):
+    folder = tmp_path / "platte"
+    folder.mkdir()
+    process = subprocess.run(
+        ["unshare", "--mount", "--propagation", "private", "sh", "-c", MOUNT_SCRIPT, "sh",
+         str(folder), PROGRAM, existing, mode],
+        env=quiet_env(), capture_output=True, text=True, timeout=60)
+    stdout, _, left_inside = process.stdout.partition("--\n")
+    line = only_line(subprocess.CompletedProcess(process.args, process.returncode, stdout,
+                                                 process.stderr))
+    target = folder / (existing or "tabelle.pdf")
+    assert line == f"melvora: \u00bb{target}\u00ab kann nicht geschrieben werden: {cause}"
+    assert left_inside.strip() == left
+    assert list(folder.iterdir()) == []  # nothing reached the folder beneath the mount
+
+
+# Environments the chart must not care about: a runtime folder that cannot be made, one of
+# another user, one that is a file, none at all (Qt would make one in TMPDIR), and no HOME.
+# Each run must print its own line and nothing else, and leave every folder as it was.
+ENVIRONMENT_CASES = {
+    "runtime-folder-unreachable": lambda base: {"XDG_RUNTIME_DIR": f"{base}/geschlossen/run"},
+    "runtime-folder-of-another-user": lambda base: {"XDG_RUNTIME_DIR": f"{base}/fremd"},
+    "runtime-folder-is-a-file": lambda base: {"XDG_RUNTIME_DIR": f"{base}/datei"},
+    "no-runtime-folder": lambda base: {"XDG_RUNTIME_DIR": None},
+    "no-home": lambda base: {"HOME": None, "XDG_CONFIG_HOME": None, "XDG_CACHE_HOME": None},
+}
+
+
+def listing(folder):
+    return sorted((str(p.relative_to(folder)), stat.S_IMODE(p.lstat().st_mode))
+                  for p in folder.rglob("*"))
+
+
+@pytest.mark.parametrize("case", list(ENVIRONMENT_CASES))
+@pytest.mark.parametrize("outcome", ["written", "refused"])
+def test_chart_needs_no_runtime_folder_display_or_home(case, outcome):
+    user = 65534 if os.geteuid() == 0 else None
+    base = pathlib.Path(tempfile.mkdtemp(prefix="melvora-env-"))
+    try:
+        base.chmod(0o755)
+        (base / "geschlossen").mkdir(mode=0o700)  # the runner's, closed to the program's user
+        (base / "fremd").mkdir(mode=0o700)
+        (base / "datei").write_bytes(b"")
+        for name in ("tmp", "out"):
+            (base / name).mkdir()
+            (base / name).chmod(0o777)
+        env = quiet_env(TMPDIR=str(base / "tmp"), DBUS_SESSION_BUS_ADDRESS=f"unix:path={base}/bus")
+        for name, value in ENVIRONMENT_CASES[case](base).items():
+            env.pop(name, None)
+            if value is not None:
+                env[name] = value
+        target = base / "out" / "tabelle.pdf" if outcome == "written" else base / "fehlt" / "x.pdf"
+        before = listing(base)
+        result = run(["--tabelle", "casio", str(target)], user=user, env=env)
+        after = listing(base)
+    finally:
+        shutil.rmtree(base)
+    if outcome == "written":
+        assert (result.returncode, result.stderr, result.stdout) == (0, "", "")
+        umask = os.umask(0)
+        os.umask(umask)
+        assert sorted(set(after) - set(before)) == [("out/tabelle.pdf", 0o666 & ~umask)]
+    else:
+        assert only_line(result) == f"melvora: den Ordner \u00bb{target.parent}\u00ab gibt es nicht"
+        assert after == before
+
+
+def test_chart_without_any_qt_platform_gives_one_line(tmp_path):
+    """A Qt that finds no platform plugin (its qt.conf points elsewhere) would end the process
+    with SIGABRT after its own text; the chart ends with one line and exit code 1."""
+    program = tmp_path / "melvora"
+    shutil.copy(PROGRAM, program)
+    (tmp_path / "qt.conf").write_text("[Paths]\nPlugins=/nonexistent\n")
+    result = subprocess.run([str(program), "--tabelle", "casio", str(tmp_path / "x.pdf")],
+                            env=quiet_env(), capture_output=True, text=True, timeout=60)
+    assert result.returncode == 1 and result.stdout == ""
+    assert result.stderr.splitlines() == [
+        "melvora: die Tabelle kann nicht gezeichnet werden: Qt startet nicht"]
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["melvora", "qt.conf"]
+
+
 @pytest.mark.parametrize("args, first", [
     (["--tabelle", "casio"], "melvora: --tabelle braucht FAMILIE und DATEI"),
     (["--tabelle"], "melvora: --tabelle braucht FAMILIE und DATEI"),
     (["--farbe", "rot"], "melvora: unbekannte Option \u00bb--farbe\u00ab"),
     (["-q"], "melvora: unbekannte Option \u00bb-q\u00ab"),
     (["lied.pdf"], "melvora: unerwartetes Argument \u00bblied.pdf\u00ab"),
-], ids=["missing-file", "missing-both", "unknown-long", "unknown-short", "stray-argument"])
+    (["--version", "junk"], "melvora: unerwartetes Argument \u00bbjunk\u00ab"),
+], ids=["missing-file", "missing-both", "unknown-long", "unknown-short", "stray-argument",
+        "version-with-argument"])
 def test_misuse_gives_one_line_and_the_usage(tmp_path, args, first):
     result = run(args, cwd=tmp_path)
     assert result.returncode == 2 and result.stdout == ""
