@@ -1,5 +1,7 @@
-"""The window at start-up, closing it, and starting without a display."""
+"""The window at start-up, closing it, starting without a display or a platform, and the
+settings file at start-up."""
 import os
+import shutil
 import subprocess
 import tempfile
 
@@ -7,6 +9,7 @@ import pytest
 
 from screen import (KEY_PART_POINT, RESULT_FIELDS, WINDOW_ORIGIN, WINDOW_SIZE, WINDOW_TITLE,
                     group_box_problems, is_dark, option_box_shown)
+from support.program import Program
 
 CLOSE_TIMEOUT = 10.0  # seconds to wait for the process to end after a close request
 START_TIMEOUT = 30.0  # seconds the program may take to give up without a display
@@ -93,3 +96,102 @@ def test_no_display(program_path, display_of, message_for):
     assert result.returncode == 1
     assert result.stderr.decode("utf-8", "replace").splitlines() == [message_for(display)]
     assert result.stdout == b""
+
+
+def copy_without_plugins(program_path, folder):
+    """The program beside a qt.conf that sends Qt to a plugin folder that is not there."""
+    copy = os.path.join(folder, "melvora")
+    shutil.copy(program_path, copy)
+    with open(os.path.join(folder, "qt.conf"), "w") as conf:
+        conf.write("[Paths]\nPlugins=/nonexistent\n")
+    return copy
+
+
+# A Qt platform that cannot start, how, and that exit code 1 and one line follow, with Qt's own
+# text (and its SIGABRT) kept back: a platform Qt does not have; one that gives up inside Qt
+# when it finds no graphics device; one without a screen; and a Qt without any platform plugin.
+PLATFORM_CASES = [
+    pytest.param("bogus", False, id="unknown-platform"),
+    pytest.param("bogus;minimal", False, id="unknown-then-minimal-starts"),
+    pytest.param("eglfs", False, id="platform-giving-up-inside-qt",
+                 marks=pytest.mark.skipif(os.path.exists("/dev/dri"),
+                                          reason="eglfs could start on this machine's GPU")),
+    pytest.param("linuxfb", False, id="platform-without-a-screen",
+                 marks=pytest.mark.skipif(os.path.exists("/dev/fb0"),
+                                          reason="linuxfb could start on this machine's /dev/fb0")),
+    pytest.param("offscreen", True, id="no-platform-plugin-at-all"),
+]
+
+
+@pytest.mark.parametrize("platform, without_plugins", PLATFORM_CASES)
+def test_platform_that_cannot_start(program_path, platform, without_plugins):
+    with tempfile.TemporaryDirectory(prefix="melvora-e2e-") as folder:
+        runtime = os.path.join(folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        program = copy_without_plugins(program_path, folder) if without_plugins else program_path
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env.update(QT_QPA_PLATFORM=platform, XDG_RUNTIME_DIR=runtime,
+                   XDG_CONFIG_HOME=os.path.join(folder, "config"))
+        before = sorted(os.listdir(folder))
+        try:
+            result = subprocess.run([program], env=env, cwd=folder, stdin=subprocess.DEVNULL,
+                                    capture_output=True, timeout=5)
+        except subprocess.TimeoutExpired:
+            result = None  # the platform started and the window stayed open
+        after = sorted(os.listdir(folder))
+    if platform == "bogus;minimal":
+        assert result is None, "a later platform of the list that starts is taken"
+        return
+    assert result is not None, "the program kept running"
+    assert result.returncode == 1, (result.returncode, result.stderr)
+    assert result.stderr.decode("utf-8", "replace").splitlines() == [
+        f"melvora: Qt-Plattform \u00bb{platform}\u00ab l\u00e4sst sich nicht starten"]
+    assert result.stdout == b"" and after == before
+
+
+NO_SETTINGS_LINE = ("melvora: gew\u00e4hlte Einstellungen werden nicht behalten (weder ein Ordner "
+                    "in HOME noch ein absoluter XDG_CONFIG_HOME)")
+
+# The settings file and what the start-up says about it: no place for it at all (no HOME, or a
+# relative XDG_CONFIG_HOME, which the XDG rules ignore), and a file holding values of a type
+# this program does not have (another program or a newer version could write them).
+GARBAGE_SETTINGS = ("[Ton]\nan=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\tGibtsNicht\\0)\n"
+                    "[MIDI]\nsource=@Variant(\\0\\x1\\0\\0\\0\\0\\0\\0\\x5Keins\\0)\n")
+SETTINGS_CASES = [
+    pytest.param({"HOME": None, "XDG_CONFIG_HOME": None}, None, [NO_SETTINGS_LINE], id="no-home"),
+    pytest.param({"HOME": None, "XDG_CONFIG_HOME": "rel/cfg"}, None, [NO_SETTINGS_LINE],
+                 id="relative-config-home"),
+    pytest.param({}, GARBAGE_SETTINGS, [], id="values-of-an-unknown-type"),
+]
+
+
+@pytest.mark.parametrize("changes, settings, lines", SETTINGS_CASES)
+def test_settings_at_start_up(program_path, xserver, screen_of, changes, settings, lines):
+    """The window opens as always and closes with exit code 0; standard error holds the lines
+    given; nothing is written into the working folder, the root folder or the settings."""
+    env = xserver.env()
+    config = os.path.join(env["XDG_CONFIG_HOME"], "Melvora", "Melvora.conf")
+    if settings is not None:
+        os.makedirs(os.path.dirname(config))
+        with open(config, "w") as f:
+            f.write(settings)
+    for name, value in changes.items():
+        env.pop(name, None)
+        if value is not None:
+            env[name] = value
+    working, root = sorted(os.listdir(xserver.tmp)), sorted(os.listdir("/"))
+    program = Program(program_path, xserver, WINDOW_TITLE, env=env)
+    try:
+        screen_of(program).expect(lit=[], yellow=False, what="start-up")
+        program.send_close_request()
+        code = program.wait_exit(CLOSE_TIMEOUT)
+    finally:
+        program.close()
+    assert code == 0, program.stderr_text()
+    err = program.stderr_text().encode("latin-1").decode("utf-8")
+    assert err.splitlines() == lines
+    assert sorted(n for n in os.listdir(xserver.tmp) if not n.endswith(".stderr")) == working
+    assert sorted(os.listdir("/")) == root
+    if settings is not None:
+        with open(config) as f:
+            assert f.read() == settings
