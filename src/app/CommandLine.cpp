@@ -87,8 +87,9 @@ QString HelpText() {
                "F\u00FCr das Fenster gelten die \u00FCblichen Qt-Optionen, z. B. "
                "-platform NAME,\n-display ANZEIGE, -style STIL, -reverse.\n"
                "\n"
-               "R\u00FCckgabewert: 0 bei Erfolg, 1 wenn keine Anzeige erreichbar ist, "
-               "2 bei\nfalschem Aufruf oder wenn DATEI nicht geschrieben werden kann.\n")
+               "R\u00FCckgabewert: 0 bei Erfolg, 1 wenn keine Anzeige erreichbar ist oder "
+               "Qt nicht\nstartet, 2 bei falschem Aufruf oder wenn DATEI nicht geschrieben "
+               "werden kann.\n")
                .arg(FamilyList(", ", false)
                         .replace(QStringLiteral(", honer"), QStringLiteral(" oder honer")),
                     FamilyList(", ", true));
