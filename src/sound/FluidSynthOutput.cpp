@@ -141,7 +141,7 @@ FluidSynthOutput::FluidSynthOutput(const SoundOptions& options) : drivers_(optio
         Close();
         return;
     }
-    if (!drivers_.empty() && !StartDriver()) Close();
+    if (!drivers_.empty() && !StartDriver(drivers_)) Close();
 }
 
 FluidSynthOutput::~FluidSynthOutput() {
@@ -191,15 +191,15 @@ bool FluidSynthOutput::StartSynth(const SoundOptions& options) {
     return true;
 }
 
-bool FluidSynthOutput::StartDriver() {
-    for (const auto& name : drivers_) {
+bool FluidSynthOutput::StartDriver(std::span<const std::string> drivers) {
+    for (const auto& name : drivers) {
         fluid_settings_setstr(settings_, "audio.driver", name.c_str());
-        // Counted before: an error logged while the driver opens is the driver's own business.
-        const unsigned errors = fluidErrors.load(std::memory_order_relaxed);
         driver_ = new_fluid_audio_driver(settings_, synth_);
         if (driver_ != nullptr) {
+            // Counted after: what went wrong while it opened (a port JACK would not connect)
+            // did not stop it.
             driverName_ = name;
-            errorsAtStart_ = errors;
+            errorsAtStart_ = fluidErrors.load(std::memory_order_relaxed);
             return true;
         }
     }
@@ -211,7 +211,7 @@ bool FluidSynthOutput::DriverLost() const {
     return driver_ == nullptr || fluidErrors.load(std::memory_order_relaxed) != errorsAtStart_;
 }
 
-bool FluidSynthOutput::KeepPlaying() {
+bool FluidSynthOutput::KeepPlaying(Retry retry) {
     if (!Available() || drivers_.empty()) return false;
     if (!DriverLost()) return true;
     QuietLibraries quiet;
@@ -223,7 +223,9 @@ bool FluidSynthOutput::KeepPlaying() {
     // What was sounding when the driver went would otherwise go on where a new one starts.
     StopAll();
     const std::string lost = driverName_;
-    if (StartDriver()) return true;
+    const std::string only[] = {lost};
+    if (StartDriver(retry == Retry::LostDriver ? std::span<const std::string>(only) : drivers_))
+        return true;
     driverName_ = lost;
     problem_ = "Audioausgang verloren";
     return false;

@@ -25,8 +25,8 @@ inline constexpr const char* JackClientName = "Melvora";
 // release of each chord scheduled on FluidSynth's sequencer, which runs inside the synthesizer's
 // rendering, so no thread of this program is involved.
 // A driver is lost when FluidSynth logs an error while it plays (its drivers do so when their
-// server goes away, and then stop); KeepPlaying() then closes it and opens the first driver of
-// the list that answers, the synthesizer and its soundfont staying loaded.
+// server goes away, and then stop); KeepPlaying() then closes it and opens one again, the
+// synthesizer and its soundfont staying loaded.
 // Limits: one chord at a time; the soundfont is the first one of the list that exists; without a
 // driver (an empty list) nothing is played and Render() makes the samples instead. JACK's client
 // starts a JACK server unless JACK_NO_START_SERVER is set: the program sets it at start.
@@ -42,7 +42,7 @@ public:
     void PlayChord(std::span<const int> notes) override;
     void StopAll() override;
     void Close() override;
-    bool KeepPlaying() override;
+    bool KeepPlaying(Retry retry) override;
 
     // Without an audio driver: renders the next frames as interleaved stereo floats.
     void Render(std::span<float> interleavedStereo);
@@ -52,7 +52,7 @@ public:
 
 private:
     bool StartSynth(const SoundOptions& options);
-    bool StartDriver();
+    bool StartDriver(std::span<const std::string> drivers);
     bool DriverLost() const;
     void ReleaseChord();
 

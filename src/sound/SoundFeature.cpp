@@ -70,7 +70,9 @@ bool SoundFeature::TakeEvent(App& app, const FeatureEvent& event) {
         return true;
     }
     if (event.kind == TimerEvent && event.control == WatchTimerId) {
-        if (wanted_ && output_) Playing(app);
+        // Once a second while ticked: a lost server is looked for cheaply, by its own driver
+        // only (the whole list, JACK's try the dearest at about 5 ms, waits for a chord).
+        if (wanted_ && output_) Playing(app, SoundOutput::Retry::LostDriver);
         return true;
     }
     return false;
@@ -111,8 +113,8 @@ bool SoundFeature::Ready(App& app) {
     return true;
 }
 
-bool SoundFeature::Playing(App& app) {
-    const bool playing = output_->KeepPlaying();
+bool SoundFeature::Playing(App& app, SoundOutput::Retry retry) {
+    const bool playing = output_->KeepPlaying(retry);
     if (!playing && !lost_)
         std::fprintf(stderr, "melvora: Ton unterbrochen: %s nicht mehr erreichbar\n",
                      ShownDriver(*output_).c_str());

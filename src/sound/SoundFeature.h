@@ -46,7 +46,7 @@ private:
     // Opens the output on first use; false (and the panel says so) when there is no sound.
     bool Ready(App& app);
     // Whether the driver plays (opening it again when it was lost), with the status to match.
-    bool Playing(App& app);
+    bool Playing(App& app, SoundOutput::Retry retry = SoundOutput::Retry::AnyDriver);
     void Play(App& app, const ResolvedChord& chord);
     void ShowNoSound(App& app, const std::string& why);
     void SetStatus(App& app, const std::string& latin1);

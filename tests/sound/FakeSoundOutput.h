@@ -39,7 +39,7 @@ public:
         ++record_.closes;
         if (record_.onClose) record_.onClose();
     }
-    bool KeepPlaying() override {
+    bool KeepPlaying(Retry) override {
         if (!Available()) return false;
         if (!record_.serverUp) {
             lost_ = true;
