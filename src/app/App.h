@@ -30,6 +30,9 @@ struct App {
     // share; both stay empty when no feature is registered.
     std::vector<Feature*> features;
     FontHandle panelFont = 0;
+    // The chord the features last heard of, or, before that, the one the window stands on
+    // (root c, nothing ticked): a cycle that resolves it again is no news to them.
+    ResolvedChord heardChord;
 };
 
 }  // namespace melvora

@@ -8,7 +8,7 @@ namespace melvora {
 
 struct App;
 
-// Where a newly resolved chord came from.
+// Where a chosen chord came from.
 enum class ChordOrigin { Screen, Midi };
 
 // One event that belongs to the features: a ControlEvent of a panel control (ids 300..399), a
@@ -30,8 +30,11 @@ public:
     virtual void Start(App& app) = 0;
     // Offered every feature event in registration order until one returns true (it owned it).
     virtual bool TakeEvent(App& app, const FeatureEvent& event) = 0;
-    // After every resolution, whatever raised it, once the screen shows the chord.
-    virtual void ChordResolved(App& app, const ResolvedChord& chord, ChordOrigin origin) = 0;
+    // Once the screen shows a chord that was chosen or changed: a key clicked or pressed (even
+    // the key of the chord shown), a chord selected from outside, or a control whose input rule
+    // gave another chord. A control cycle that leaves the chord as it was (the family list
+    // focused, opened or closed; another family with the same keys) is no news to them.
+    virtual void ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin origin) = 0;
     // Once, before the window and its controls are released; a feature's own threads end here.
     virtual void ShutDown(App& app) = 0;
 };

@@ -17,15 +17,38 @@ void OfferToFeatures(App& app, int kind, int control) {
         if (feature->TakeEvent(app, event)) return;
 }
 
+bool SameChord(const ResolvedChord& a, const ResolvedChord& b) {
+    return a.chordName == b.chordName && a.suffix == b.suffix && a.keyList == b.keyList;
+}
+
+// Whether the features hear of the resolution just made: always when the chord was chosen,
+// otherwise only when it differs from the one they heard last.
+bool IsNews(App& app, bool chosen) {
+    if (!chosen && SameChord(app.resolved, app.heardChord)) return false;
+    app.heardChord = app.resolved;
+    return true;
+}
+
 // The screen after a resolution: the keyboard refresh and the result texts. The features hear
 // the whole record before the refresh empties its slots.
-void ShowResolvedChord(App& app, bool resolved, ChordOrigin origin) {
+void ShowResolvedChord(App& app, bool resolved, bool chosen, ChordOrigin origin) {
     Toolkit& tk = app.toolkit;
     ShowChordOnKeyboard(tk, app.pictureChoices, app.resolved, app.fonts.label);
     WriteResultTexts(tk, app.resolved, app.fonts.display, app.resultBackground);
-    if (resolved)
-        for (Feature* feature : app.features) feature->ChordResolved(app, app.resolved, origin);
+    if (resolved && !app.features.empty() && IsNews(app, chosen))
+        for (Feature* feature : app.features) feature->ChordChosen(app, app.resolved, origin);
     EmptyNoteSlots(app.resolved);
+}
+
+// The chord the window stands on before any input, resolved aside: the spec's state is not
+// touched (its root stays as it is until the first resolution).
+ResolvedChord StartingChord(const App& app) {
+    ChordSelection selection;
+    selection.brandFamily = app.toolkit.GetState(BrandBox);
+    selection.rootIndex = app.rootIndex;
+    ResolvedChord chord;
+    ResolveChord(selection, app.chordTable, chord);
+    return chord;
 }
 
 }  // namespace
@@ -49,6 +72,7 @@ ToolkitStart StartUp(App& app) {
 
 void StartFeatures(App& app, std::span<Feature* const> features) {
     if (features.empty()) return;
+    app.heardChord = StartingChord(app);
     app.panelFont =
         app.toolkit.LoadFontFace(PanelFontId, std::string(PanelFontFace), PanelFontPoints);
     for (Feature* feature : features) {
@@ -59,7 +83,8 @@ void StartFeatures(App& app, std::span<Feature* const> features) {
 
 void RunControlCycle(App& app, int gadgetId) {
     const bool resolved = HandleControlEvent(app, gadgetId);
-    ShowResolvedChord(app, resolved, ChordOrigin::Screen);
+    // A key is a choice even when it gives the chord shown: the user asked for it.
+    ShowResolvedChord(app, resolved, RootOfKeyPart(gadgetId) != 0, ChordOrigin::Screen);
 }
 
 void SelectChord(App& app, const ChordRequest& request) {
@@ -79,7 +104,7 @@ void SelectChord(App& app, const ChordRequest& request) {
     }
     app.rootIndex = request.rootIndex;
     ResolveSelection(app);
-    ShowResolvedChord(app, true, ChordOrigin::Midi);
+    ShowResolvedChord(app, true, true, ChordOrigin::Midi);
 }
 
 void RunEventLoop(App& app) {
@@ -104,6 +129,7 @@ int ShutDown(App& app) {
     app.features.clear();
     app.toolkit.ReleaseAll();
     app.resolved = ResolvedChord{};
+    app.heardChord = ResolvedChord{};
     app.chordTable = ChordTable{};
     return 0;
 }

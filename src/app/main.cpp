@@ -1,6 +1,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
     // Qt's, the audio and MIDI libraries') allocate little, yet an arena of their own would
     // keep its pages resident for the whole run.
     mallopt(M_ARENA_MAX, 1);
+    // No JACK client of the program starts a JACK server: RtMidi asks so when it opens, but
+    // FluidSynth's JACK driver cannot be told, and libjack reads only this variable then. Set
+    // here, before any thread exists, as changing the environment is not safe beside threads.
+    setenv("JACK_NO_START_SERVER", "1", 0);
     const melvora::CommandLine command = melvora::ParseCommandLine(argc, argv);
     if (command.action != melvora::CommandLine::Action::OpenWindow)
         return melvora::RunCommand(command);

@@ -12,7 +12,7 @@ public:
 
     void Start(App& app) override;
     bool TakeEvent(App& app, const FeatureEvent& event) override;
-    void ChordResolved(App&, const ResolvedChord&, ChordOrigin) override {}
+    void ChordChosen(App&, const ResolvedChord&, ChordOrigin) override {}
     void ShutDown(App&) override {}
 
 private:

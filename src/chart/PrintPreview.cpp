@@ -4,7 +4,11 @@
 // translations (qt6-translations-l10n) are installed, otherwise in Qt's English.
 #include "chart/PrintPreview.h"
 
+#include <algorithm>
+
+#include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -12,12 +16,18 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTranslator>
+#include <QWidget>
 
 namespace melvora::chart {
 namespace {
 
 constexpr double MarginMm = 12;
+// The preview's size where the screen has room for it: wide enough that the page, fitted to the
+// width, reads like paper held at arm's length.
+constexpr int PreviewWidth = 900;
+constexpr int PreviewHeight = 700;
 
 // Qt's German texts for its dialogs, installed the first time a dialog is shown.
 void UseGermanQtTexts() {
@@ -38,18 +48,38 @@ void PaintOn(QPrinter& printer, const PrintJob& job) {
     job.paint(painter, QRectF(0, 0, area.width(), area.height()));
 }
 
+// Qt's print dialog offers the document's name as the PDF file's name: a family name's "/"
+// ("Roland/Kawai/GEM") would name folders there.
+QString FileSafe(QString name) {
+    return name.replace(u'/', u'-');
+}
+
+// Large enough to read the page: at least PreviewWidth x PreviewHeight, taller where the screen
+// allows, never larger than the screen's free area; the page fitted to the width.
+void SizeToRead(QPrintPreviewDialog& dialog, const QWidget* parent) {
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        const int height = std::max(PreviewHeight, room.height() * 9 / 10);
+        dialog.resize(std::min(PreviewWidth, room.width()), std::min(height, room.height()));
+    }
+    if (auto* fitWidth = dialog.findChild<QAction*>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
+}
+
 void ShowPrintPreview(const PrintJob& job) {
     UseGermanQtTexts();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
                                       QPageLayout::Millimeter));
-    printer.setDocName(job.title);
+    printer.setDocName(FileSafe(job.title));
     printer.setCreator(QStringLiteral("Melvora"));
     QPrintPreviewDialog dialog(&printer, job.parent);
     dialog.setWindowTitle(QStringLiteral("Druckvorschau \u2013 ") + job.title);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                      [&job](QPrinter* target) { PaintOn(*target, job); });
+    SizeToRead(dialog, job.parent);
     dialog.exec();
 }
 

@@ -114,7 +114,7 @@ bool MidiFeature::TakeEvent(App& app, const FeatureEvent& event) {
     return true;
 }
 
-void MidiFeature::ChordResolved(App& app, const ResolvedChord& chord, ChordOrigin origin) {
+void MidiFeature::ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin origin) {
     // A chord that came from the keyboard is not played back to it.
     if (origin != ChordOrigin::Screen || !sender_ || !choice_.sendKeys) return;
     sender_->SendKeys(KeyPositions(app.chordTable, chord.keyList));

@@ -41,7 +41,7 @@ public:
 
     void Start(App& app) override;
     bool TakeEvent(App& app, const FeatureEvent& event) override;
-    void ChordResolved(App& app, const ResolvedChord& chord, ChordOrigin origin) override;
+    void ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin origin) override;
     void ShutDown(App& app) override;
 
     const MidiChoice& Choice() const { return choice_; }

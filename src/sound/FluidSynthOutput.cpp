@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -17,7 +18,27 @@ constexpr int Channel = 0;
 constexpr int PianoProgram = 0;
 constexpr int Velocity = 100;
 
+// Errors FluidSynth has logged since the module was loaded. Its drivers log one from their own
+// thread when their server goes away (PulseAudio's write fails, JACK shuts the client down,
+// ALSA's device is gone) and then stop playing, without any other sign to their owner.
+std::atomic<unsigned> fluidErrors{0};
+
+void CountFluidError(int, const char*, void*) {
+    fluidErrors.fetch_add(1, std::memory_order_relaxed);
+}
 void IgnoreFluidLog(int, const char*, void*) {}
+
+// FluidSynth's log handlers are plain globals that its threads read: they are set once, by the
+// first output, before any of FluidSynth's threads exists.
+void TakeFluidLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = 0; level < LAST_LOG_LEVEL; ++level) {
+            const bool error = level == FLUID_PANIC || level == FLUID_ERR;
+            fluid_set_log_function(level, error ? CountFluidError : IgnoreFluidLog, nullptr);
+        }
+    });
+}
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 void IgnoreText(const char*) {}
 void IgnoreGlib(const char*, int, const char*, void*) {}
@@ -27,17 +48,16 @@ T Symbol(void* library, const char* name) {
     return library != nullptr ? reinterpret_cast<T>(dlsym(library, name)) : nullptr;
 }
 
-// While it lives, the libraries beneath FluidSynth keep quiet and start no server: a soundfont
-// FluidSynth's own loader rejects goes on to libinstpatch, which complains through GLib; a driver
-// that cannot open leaves ALSA's and JACK's own error texts on standard error, and JACK's client
-// would start a JACK server of its own. Their handlers are reached through the libraries
-// FluidSynth has loaded (this module links none of them), and are put back afterwards, as
-// other parts of the program may use the same libraries.
+// While it lives, the libraries beneath FluidSynth keep quiet: a soundfont FluidSynth's own
+// loader rejects goes on to libinstpatch, which complains through GLib; a driver that cannot open
+// leaves ALSA's and JACK's own error texts on standard error. Their handlers are reached through
+// the libraries FluidSynth has loaded (this module links none of them), and are put back
+// afterwards, as other parts of the program may use the same libraries. (That JACK's client
+// starts no server of its own is the program's JACK_NO_START_SERVER, set before any thread.)
 class QuietLibraries {
 public:
     QuietLibraries() {
-        for (int level = 0; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, IgnoreFluidLog, nullptr);
+        TakeFluidLog();
         alsa_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
         alsaSet_ = Symbol<AlsaSet>(alsa_, "snd_lib_error_set_handler");
         auto current = Symbol<AlsaHandler*>(alsa_, "snd_lib_error");
@@ -50,8 +70,6 @@ public:
         jackInfo_ = Symbol<TextHandler*>(jack_, "jack_info_callback");
         if (jackError_ != nullptr) std::swap(*jackError_, jackErrorSaved_);
         if (jackInfo_ != nullptr) std::swap(*jackInfo_, jackInfoSaved_);
-        setJackNoStart_ = std::getenv("JACK_NO_START_SERVER") == nullptr;
-        if (setJackNoStart_) setenv("JACK_NO_START_SERVER", "1", 1);
         glib_ = dlopen("libglib-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
         glibRemove_ = Symbol<GlibRemove>(glib_, "g_log_remove_handler");
         auto glibSet = Symbol<GlibSet>(glib_, "g_log_set_handler");
@@ -61,7 +79,6 @@ public:
 
     ~QuietLibraries() {
         if (glibHandler_ != 0) glibRemove_(nullptr, glibHandler_);
-        if (setJackNoStart_) unsetenv("JACK_NO_START_SERVER");
         if (jackError_ != nullptr) *jackError_ = jackErrorSaved_;
         if (jackInfo_ != nullptr) *jackInfo_ = jackInfoSaved_;
         if (alsaSaved_ != nullptr) alsaSet_(alsaSaved_);
@@ -89,7 +106,6 @@ private:
     TextHandler* jackInfo_ = nullptr;
     TextHandler jackErrorSaved_ = IgnoreText;
     TextHandler jackInfoSaved_ = IgnoreText;
-    bool setJackNoStart_ = false;
     void* glib_ = nullptr;
     GlibRemove glibRemove_ = nullptr;
     unsigned glibHandler_ = 0;
@@ -119,13 +135,13 @@ std::string FirstSoundfont(const std::vector<std::string>& paths, std::string& u
 
 }  // namespace
 
-FluidSynthOutput::FluidSynthOutput(const SoundOptions& options) {
+FluidSynthOutput::FluidSynthOutput(const SoundOptions& options) : drivers_(options.drivers) {
     QuietLibraries quiet;
     if (!StartSynth(options)) {
         Close();
         return;
     }
-    if (!options.drivers.empty() && !StartDriver(options.drivers)) Close();
+    if (!drivers_.empty() && !StartDriver(drivers_)) Close();
 }
 
 FluidSynthOutput::~FluidSynthOutput() {
@@ -151,6 +167,10 @@ bool FluidSynthOutput::StartSynth(const SoundOptions& options) {
     fluid_settings_setnum(settings_, "synth.sample-rate", SampleRate);
     fluid_settings_setint(settings_, "audio.period-size", PeriodFrames);
     fluid_settings_setint(settings_, "audio.periods", PeriodCount);
+    // Under JACK: a client named as the program, its outputs on the system's playback ports
+    // (JACK connects nothing by itself, and an unconnected client is silent).
+    fluid_settings_setstr(settings_, "audio.jack.id", JackClientName);
+    fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
     synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) {
         problem_ = "FluidSynth nicht startbar";
@@ -171,16 +191,43 @@ bool FluidSynthOutput::StartSynth(const SoundOptions& options) {
     return true;
 }
 
-bool FluidSynthOutput::StartDriver(const std::vector<std::string>& drivers) {
+bool FluidSynthOutput::StartDriver(std::span<const std::string> drivers) {
     for (const auto& name : drivers) {
         fluid_settings_setstr(settings_, "audio.driver", name.c_str());
         driver_ = new_fluid_audio_driver(settings_, synth_);
         if (driver_ != nullptr) {
+            // Counted after: what went wrong while it opened (a port JACK would not connect)
+            // did not stop it.
             driverName_ = name;
+            errorsAtStart_ = fluidErrors.load(std::memory_order_relaxed);
             return true;
         }
     }
     problem_ = "kein Audioausgang erreichbar";
+    return false;
+}
+
+bool FluidSynthOutput::DriverLost() const {
+    return driver_ == nullptr || fluidErrors.load(std::memory_order_relaxed) != errorsAtStart_;
+}
+
+bool FluidSynthOutput::KeepPlaying(Retry retry) {
+    if (!Available() || drivers_.empty()) return false;
+    if (!DriverLost()) return true;
+    QuietLibraries quiet;
+    if (driver_ != nullptr) {
+        // Its thread has ended with the error (or ends now); the synthesizer stays as it is.
+        delete_fluid_audio_driver(driver_);
+        driver_ = nullptr;
+    }
+    // What was sounding when the driver went would otherwise go on where a new one starts.
+    StopAll();
+    const std::string lost = driverName_;
+    const std::string only[] = {lost};
+    if (StartDriver(retry == Retry::LostDriver ? std::span<const std::string>(only) : drivers_))
+        return true;
+    driverName_ = lost;
+    problem_ = "Audioausgang verloren";
     return false;
 }
 
@@ -214,7 +261,7 @@ void FluidSynthOutput::StopAll() {
 
 void FluidSynthOutput::Render(std::span<float> interleavedStereo) {
     const int frames = static_cast<int>(interleavedStereo.size() / 2);
-    if (!Available() || driver_ != nullptr || frames == 0) {
+    if (!Available() || !drivers_.empty() || frames == 0) {
         std::fill(interleavedStereo.begin(), interleavedStereo.end(), 0.0f);
         return;
     }

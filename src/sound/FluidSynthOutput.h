@@ -16,14 +16,20 @@ namespace melvora {
 inline constexpr int SampleRate = 44100;
 inline constexpr int PeriodFrames = 441;
 inline constexpr int PeriodCount = 2;
+// The JACK client of the synthesizer (JACK names a second client of the same name "Melvora-01").
+inline constexpr const char* JackClientName = "Melvora";
 
 // Chords on FluidSynth.
 // Supports: a General MIDI soundfont's acoustic grand piano (program 0) on channel 0, reverb and
 // chorus off; audio through FluidSynth's own drivers, the first of the given list that opens; the
 // release of each chord scheduled on FluidSynth's sequencer, which runs inside the synthesizer's
 // rendering, so no thread of this program is involved.
+// A driver is lost when FluidSynth logs an error while it plays (its drivers do so when their
+// server goes away, and then stop); KeepPlaying() then closes it and opens one again, the
+// synthesizer and its soundfont staying loaded.
 // Limits: one chord at a time; the soundfont is the first one of the list that exists; without a
-// driver (an empty list) nothing is played and Render() makes the samples instead.
+// driver (an empty list) nothing is played and Render() makes the samples instead. JACK's client
+// starts a JACK server unless JACK_NO_START_SERVER is set: the program sets it at start.
 class FluidSynthOutput final : public SoundOutput {
 public:
     explicit FluidSynthOutput(const SoundOptions& options);
@@ -36,6 +42,7 @@ public:
     void PlayChord(std::span<const int> notes) override;
     void StopAll() override;
     void Close() override;
+    bool KeepPlaying(Retry retry) override;
 
     // Without an audio driver: renders the next frames as interleaved stereo floats.
     void Render(std::span<float> interleavedStereo);
@@ -45,12 +52,15 @@ public:
 
 private:
     bool StartSynth(const SoundOptions& options);
-    bool StartDriver(const std::vector<std::string>& drivers);
+    bool StartDriver(std::span<const std::string> drivers);
+    bool DriverLost() const;
     void ReleaseChord();
 
     std::string problem_;
     std::string driverName_;
     std::string soundfontPath_;
+    std::vector<std::string> drivers_;
+    unsigned errorsAtStart_ = 0;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_sequencer_t* sequencer_ = nullptr;

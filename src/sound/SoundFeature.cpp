@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "app/App.h"
 #include "sound/Voicing.h"
@@ -13,13 +14,20 @@ namespace {
 // The zero-length timer that opens the synthesizer after the first frame; named after its box.
 constexpr int OpenTimer = SoundBox;
 
-std::string StatusOf(const SoundOutput& output) {
+std::string ShownDriver(const SoundOutput& output) {
     const std::string driver = output.DriverName();
-    const char* shown = driver == "pulseaudio" ? "PulseAudio"
-                        : driver == "alsa"     ? "ALSA"
-                        : driver == "jack"     ? "JACK"
-                                               : driver.c_str();
-    return std::string("Klavier \xFC") + "ber " + shown;
+    return driver == "pulseaudio" ? "PulseAudio"
+           : driver == "alsa"     ? "ALSA"
+           : driver == "jack"     ? "JACK"
+                                  : driver;
+}
+
+std::string PlayingText(const SoundOutput& output) {
+    return std::string("Klavier \xFC") + "ber " + ShownDriver(output);
+}
+
+std::string LostText(const SoundOutput& output) {
+    return "kein Ton: " + ShownDriver(output) + " fehlt";
 }
 
 }  // namespace
@@ -41,7 +49,7 @@ void SoundFeature::Start(App& app) {
         // Known before anything is loaded; said on standard error only to whoever wants sound.
         unavailable_ = true;
         tk.SetEnabled(SoundBox, false);
-        tk.SetText(SoundStatusField, NoSoundText);
+        SetStatus(app, NoSoundText);
         if (wanted)
             std::fprintf(stderr, "melvora: kein Ton verf\u00fcgbar (%s)\n", problem_.c_str());
         return;
@@ -58,7 +66,13 @@ bool SoundFeature::TakeEvent(App& app, const FeatureEvent& event) {
         return true;
     }
     if (event.kind == TimerEvent && event.control == OpenTimer) {
-        if (wanted_) Ready(app);
+        if (wanted_ && Ready(app)) Playing(app);
+        return true;
+    }
+    if (event.kind == TimerEvent && event.control == WatchTimerId) {
+        // Once a second while ticked: a lost server is looked for cheaply, by its own driver
+        // only (the whole list, JACK's try the dearest at about 5 ms, waits for a chord).
+        if (wanted_ && output_) Playing(app, SoundOutput::Retry::LostDriver);
         return true;
     }
     return false;
@@ -69,18 +83,23 @@ void SoundFeature::Toggled(App& app) {
     wanted_ = app.toolkit.GetState(SoundBox) == 1;
     if (!wanted_) {
         memory_.RememberSoundWanted(false);
+        app.toolkit.StopTimer(WatchTimerId);
         if (output_) output_->StopAll();
-        app.toolkit.SetText(SoundStatusField, "");
+        SetStatus(app, "");
         return;
     }
     if (!Ready(app)) return;
     memory_.RememberSoundWanted(true);
-    if (!currentNotes_.empty()) output_->PlayChord(currentNotes_);
+    Play(app, app.resolved);  // the chord on screen, once
 }
 
-void SoundFeature::ChordResolved(App& app, const ResolvedChord& chord, ChordOrigin) {
-    currentNotes_ = ChordNotes(chord);
-    if (wanted_ && !currentNotes_.empty() && Ready(app)) output_->PlayChord(currentNotes_);
+void SoundFeature::ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin) {
+    if (wanted_ && Ready(app)) Play(app, chord);
+}
+
+void SoundFeature::Play(App& app, const ResolvedChord& chord) {
+    const std::vector<int> notes = ChordNotes(chord);
+    if (Playing(app) && !notes.empty()) output_->PlayChord(notes);
 }
 
 bool SoundFeature::Ready(App& app) {
@@ -91,8 +110,18 @@ bool SoundFeature::Ready(App& app) {
         ShowNoSound(app, output_ ? output_->Problem() : "keine Ausgabe");
         return false;
     }
-    app.toolkit.SetText(SoundStatusField, StatusOf(*output_));
     return true;
+}
+
+bool SoundFeature::Playing(App& app, SoundOutput::Retry retry) {
+    const bool playing = output_->KeepPlaying(retry);
+    if (!playing && !lost_)
+        std::fprintf(stderr, "melvora: Ton unterbrochen: %s nicht mehr erreichbar\n",
+                     ShownDriver(*output_).c_str());
+    lost_ = !playing;
+    SetStatus(app, playing ? PlayingText(*output_) : LostText(*output_));
+    app.toolkit.StartTimer(WatchTimerId, WatchMilliseconds);
+    return playing;
 }
 
 void SoundFeature::ShowNoSound(App& app, const std::string& why) {
@@ -101,11 +130,18 @@ void SoundFeature::ShowNoSound(App& app, const std::string& why) {
     output_.reset();
     app.toolkit.SetState(SoundBox, 0);
     app.toolkit.SetEnabled(SoundBox, false);
-    app.toolkit.SetText(SoundStatusField, NoSoundText);
+    SetStatus(app, NoSoundText);
     std::fprintf(stderr, "melvora: kein Ton verf\u00fcgbar (%s)\n", why.c_str());
 }
 
-void SoundFeature::ShutDown(App&) {
+void SoundFeature::SetStatus(App& app, const std::string& latin1) {
+    if (latin1 == status_) return;
+    status_ = latin1;
+    app.toolkit.SetText(SoundStatusField, latin1);
+}
+
+void SoundFeature::ShutDown(App& app) {
+    app.toolkit.StopTimer(WatchTimerId);
     if (output_) output_->Close();
     output_.reset();
 }

@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/Feature.h"
 #include "sound/SoundOutput.h"
@@ -23,26 +22,34 @@ inline constexpr const char* NoSoundText =
     "kein Ton verf\xFC"
     "gbar";
 
-// "Ton" in the panel: while ticked, every newly resolved chord sounds. The synthesizer is opened
-// only when sound is first wanted: when the box is ticked, or, when it was left ticked, from a
-// zero-length timer once the window is up.
+// "Ton" in the panel: while ticked, every chord chosen sounds. The synthesizer is opened only
+// when sound is first wanted: when the box is ticked, or, when it was left ticked, from a
+// zero-length timer once the window is up. While ticked, the audio driver is watched once a
+// second: a lost one is said in the status and once on standard error, and is opened again as
+// soon as its server answers (at the latest when the next chord is to sound).
 class SoundFeature final : public Feature {
 public:
     using Opener = std::function<std::unique_ptr<SoundOutput>()>;
+    static constexpr int WatchTimerId = 3201;
+    static constexpr int WatchMilliseconds = 1000;
 
     // `problem` is what is known to stop sound before anything is opened ("" for nothing).
     SoundFeature(SoundMemory& memory, Opener open, std::string problem = {});
 
     void Start(App& app) override;
     bool TakeEvent(App& app, const FeatureEvent& event) override;
-    void ChordResolved(App& app, const ResolvedChord& chord, ChordOrigin origin) override;
+    void ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin origin) override;
     void ShutDown(App& app) override;
 
 private:
     void Toggled(App& app);
     // Opens the output on first use; false (and the panel says so) when there is no sound.
     bool Ready(App& app);
+    // Whether the driver plays (opening it again when it was lost), with the status to match.
+    bool Playing(App& app, SoundOutput::Retry retry = SoundOutput::Retry::AnyDriver);
+    void Play(App& app, const ResolvedChord& chord);
     void ShowNoSound(App& app, const std::string& why);
+    void SetStatus(App& app, const std::string& latin1);
 
     SoundMemory& memory_;
     Opener open_;
@@ -50,7 +57,8 @@ private:
     std::unique_ptr<SoundOutput> output_;
     bool wanted_ = false;
     bool unavailable_ = false;
-    std::vector<int> currentNotes_;
+    bool lost_ = false;
+    std::string status_;  // what the status field shows
 };
 
 }  // namespace melvora

@@ -20,6 +20,7 @@ public:
     void PlayChord(std::span<const int>) override {}
     void StopAll() override {}
     void Close() override {}
+    bool KeepPlaying(Retry) override { return false; }
 
 private:
     std::string problem_;

@@ -26,6 +26,13 @@ public:
     virtual void StopAll() = 0;
     // Silences every note and closes the audio output; the output is unavailable afterwards.
     virtual void Close() = 0;
+    // Which drivers a lost one is replaced by: the one lost only (a cheap look, for a watch
+    // that runs while the server is gone), or the first of all that opens.
+    enum class Retry { LostDriver, AnyDriver };
+    // Whether the audio driver plays. Once it is lost (its server went away), closes it and
+    // tries to open one again (each try fails at once while no server answers); until one
+    // opens, false, with DriverName() the one lost. False as well for an unavailable output.
+    virtual bool KeepPlaying(Retry retry) = 0;
 };
 
 }  // namespace melvora

@@ -44,7 +44,7 @@ public:
         if (event.kind == MidiInputEvent && request) SelectChord(app, *request);
         return true;
     }
-    void ChordResolved(App&, const ResolvedChord& chord, ChordOrigin origin) override {
+    void ChordChosen(App&, const ResolvedChord& chord, ChordOrigin origin) override {
         heard.push_back({chord.titleText, chord.slotKeys[0], origin});
     }
     void ShutDown(App&) override {
@@ -159,6 +159,67 @@ TEST(Features, HearEveryResolvedChordWithItsOriginAfterTheScreenShowsIt) {
     EXPECT_EQ(feature.heard[1].title, "QTB-Akkord\rEm");
     EXPECT_EQ(feature.heard[1].origin, ChordOrigin::Midi);
     EXPECT_EQ(h.Text(ChordTitleField), "QTB-Akkord\rEm");
+}
+
+// Which control cycles the features hear of: a chord chosen (a key, even the one shown; a chord
+// from outside) or changed; a cycle that leaves the chord as it was is no news. Raising the
+// family list without a change is what focusing, opening and closing it do.
+enum class Step { Click, Choose, Raise, FromOutside };
+struct In {
+    Step step;
+    int id = 0;
+    int value = 0;
+};
+constexpr Step ClickIt = Step::Click, ChooseIt = Step::Choose, RaiseIt = Step::Raise;
+
+struct NewsCase {
+    const char* name;
+    std::vector<In> inputs;
+    std::vector<std::string> heard;  // the chord symbols heard, in order
+};
+
+const NewsCase NewsCases[] = {
+    {"FamilyListRaisedAtStart", {{RaiseIt, BrandBox}, {RaiseIt, BrandBox}}, {}},
+    {"FamilyListRaisedAfterAChord",
+     {{ClickIt, 7}, {RaiseIt, BrandBox}, {RaiseIt, BrandBox}, {RaiseIt, BrandBox}},
+     {"E"}},
+    {"TheSameKeyAgain", {{ClickIt, 7}, {ClickIt, 7}, {ClickIt, 7}}, {"E", "E", "E"}},
+    {"ABoxThatChangesTheChord", {{ClickIt, 7}, {ClickIt, MinorBox}}, {"E", "Em"}},
+    {"ABoxAtStart", {{ClickIt, SeventhBox}}, {"C7"}},
+    // E minor is e,f on CASIO and dis,e on YAMAHA; E major is e on both.
+    {"AnotherFamilyWithOtherKeys",
+     {{ClickIt, 7}, {ClickIt, MinorBox}, {ChooseIt, BrandBox, Casio}},
+     {"E", "Em", "Em"}},
+    {"AnotherFamilyWithTheSameKeys", {{ClickIt, 7}, {ChooseIt, BrandBox, Casio}}, {"E"}},
+    {"TheSameChordFromOutsideAgain",
+     {{Step::FromOutside}, {RaiseIt, BrandBox}, {Step::FromOutside}},
+     {"Em", "Em"}},
+};
+
+TEST(Features, HearAChordChosenOrChangedButNoCycleThatLeavesItAsItWas) {
+    for (const NewsCase& c : NewsCases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        RecordingFeature feature(h.fake, MidiButton, 1);
+        feature.takesMidi = true;
+        feature.request = ChordRequest{5, true, false, false};
+        Feature* features[] = {&feature};
+        StartFeatures(h.app, features);
+        for (const In& input : c.inputs) {
+            if (input.step == Step::FromOutside)
+                h.fake.PostEvent(MidiInputEvent, 0, {});
+            else if (input.step == ChooseIt)
+                h.fake.Choose(input.id, input.value);
+            else if (input.step == ClickIt)
+                h.fake.Click(input.id);
+            else
+                h.fake.Raise(input.id);
+        }
+        h.Run();
+        std::vector<std::string> heard;
+        for (const Heard& chord : feature.heard) heard.push_back(SecondLine(chord.title));
+        EXPECT_EQ(heard, c.heard);
+    }
 }
 
 // A chord selected from outside ends as the same clicks by a user would leave the window.

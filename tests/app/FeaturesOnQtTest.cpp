@@ -28,7 +28,7 @@ public:
         if (event.kind == MidiInputEvent) SelectChord(app, ChordRequest{5, true, false, false});
         return true;
     }
-    void ChordResolved(App&, const ResolvedChord& chord, ChordOrigin origin) override {
+    void ChordChosen(App&, const ResolvedChord& chord, ChordOrigin origin) override {
         heard.emplace_back(chord.titleText, origin);
     }
     void ShutDown(App&) override {}

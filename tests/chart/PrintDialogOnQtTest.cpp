@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <type_traits>
@@ -12,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +25,7 @@
 #include "chart/ChartFeature.h"
 #include "chart/QtChartPrinter.h"
 #include "ui/Controls.h"
+#include "ui/MainWindow.h"
 #include "ui/PanelLayout.h"
 #include "ui/qt/QtToolkit.h"
 
@@ -136,6 +140,56 @@ TEST_F(PrintDialogOnQt, PrintingWritesOnlyTheChosenFile) {
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_TRUE(bytes.contains("/Count 1"));
     EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595"));  // A4: 595.28 x 841.89 points
+}
+
+// The document's name, which Qt's print dialog offers as the PDF file's name (under X11), holds
+// no "/" of the family's name; the preview opens large enough to read the page, fitted to the
+// width, and within the screen. Run also on a large and a small screen (see CMakeLists.txt).
+struct PreviewCase {
+    int family;
+    const char* fileName;
+};
+
+const PreviewCase PreviewCases[] = {
+    {Yamaha, "Einfinger-Akkorde \u2013 YAMAHA-Technics"},
+    {Casio, "Einfinger-Akkorde \u2013 CASIO-Bontempi"},
+    {Roland, "Einfinger-Akkorde \u2013 Roland-Kawai-GEM"},
+    {Honer, "Einfinger-Akkorde \u2013 Honer"},
+};
+
+TEST_F(PrintDialogOnQt, PreviewOffersAFileNameWithoutFoldersAndAReadablePage) {
+    for (const PreviewCase& c : PreviewCases) {
+        SCOPED_TRACE(c.fileName);
+        QString docName, title;
+        QSize size;
+        QRect room;
+        double zoom = 0;
+        QPrintPreviewWidget::ZoomMode mode = QPrintPreviewWidget::CustomZoom;
+        ClickChartButton(c.family, [&](QPrintPreviewDialog& dialog) {
+            docName = dialog.printer()->docName();
+            title = dialog.windowTitle();
+            size = dialog.size();
+            room = dialog.screen()->availableGeometry();
+            if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) {
+                mode = preview->zoomMode();
+                zoom = preview->zoomFactor();
+            }
+            dialog.reject();
+        });
+        EXPECT_EQ(docName, QString::fromUtf8(c.fileName));
+        EXPECT_FALSE(docName.contains(u'/'));
+        EXPECT_TRUE(title.endsWith(QString::fromLatin1(BrandFamilyNames[c.family])))
+            << "the title keeps the family's own name: " << title.toStdString();
+        std::printf("screen %dx%d, preview %dx%d, page at %.0f %%\n", room.width(), room.height(),
+                    size.width(), size.height(), zoom * 100);
+        EXPECT_EQ(mode, QPrintPreviewWidget::FitToWidth);
+        EXPECT_GE(size.width(), std::min(900, room.width()));
+        EXPECT_GE(size.height(), std::min(700, room.height()));
+        EXPECT_LE(size.width(), room.width());
+        EXPECT_LE(size.height(), room.height());
+        // Fitted to the width: the page (A4 at 96 dpi is 794 px wide) fills most of it.
+        EXPECT_GE(zoom * 794, size.width() * 0.8);
+    }
 }
 
 // Without its print module the program stays up: the button says why in a message box over the

@@ -181,3 +181,57 @@ def test_without_a_sound_server_ton_is_disabled_and_says_so(program_path, xserve
     assert poll(lambda: program.running(), 1.0)
     program.send_close_request()
     assert program.wait_exit(10.0) == 0
+
+
+LOST_LINE = "melvora: Ton unterbrochen: PulseAudio nicht mehr erreichbar"
+
+
+def stderr_lines(program):
+    return program.stderr_text().encode("latin-1").decode("utf-8").splitlines()
+
+
+def status_pixels(program):
+    return list(program.grab().pixels(SOUND_STATUS))
+
+
+def sounds_heard(pulse, program, point):
+    """Clicks `point` while recording; the times (s) at which sounds began. Which notes they
+    hold is checked by test_ticked_chords_sound_with_their_notes: here, on a loaded machine the
+    recording can smear a chord's spectrum while its start stays plain."""
+    recording = Recording(pulse)
+    time.sleep(0.3)
+    program.click(point)
+    time.sleep(CHORD_GAP)
+    samples = np.frombuffer(recording.stop(), dtype="<i2").astype(float)
+    return [round(s / RATE, 2) for s in onsets(samples)]
+
+
+def test_sound_comes_back_when_pulseaudio_is_killed_and_started_again(program_path, xserver,
+                                                                      pulse, request):
+    program = start(program_path, xserver, pulse.client_env(xserver.env()))
+    request.addfinalizer(program.close)
+    program.click(SOUND_BOX_CLICK)
+    assert poll(lambda: "FluidSynth" in pulse.sink_inputs(), LOAD_TIMEOUT), \
+        f"no stream reached the server; stderr: {program.stderr_text()!r}"
+    assert poll(lambda: dark_pixels(program.grab(), SOUND_STATUS) > 0, 5.0), "no status"
+    playing = status_pixels(program)
+
+    pulse.kill()
+    # Said within the driver's watch (once a second), in the status and in one line.
+    assert poll(lambda: LOST_LINE in stderr_lines(program), 5.0), stderr_lines(program)
+    assert poll(lambda: status_pixels(program) != playing, 2.0), "the status still says it plays"
+    time.sleep(2.5)  # a few more looks at the gone server: said once only
+    assert stderr_lines(program) == [LOST_LINE]
+
+    # Back: the next chord sounds, and the status says so again.
+    pulse.start_again()
+    assert len(sounds_heard(pulse, program, KEY_PART_POINT[7])) == 1, "the next chord is silent"
+    assert poll(lambda: status_pixels(program) == playing, 3.0), "the status does not say it plays"
+    assert stderr_lines(program) == [LOST_LINE]
+
+    # Unticking and ticking again plays the chord on screen, with the status back.
+    program.click(SOUND_BOX_CLICK)
+    assert poll(lambda: dark_pixels(program.grab(), SOUND_STATUS) == 0, 5.0), "status stays off"
+    assert len(sounds_heard(pulse, program, SOUND_BOX_CLICK)) == 1, "ticked again: silent"
+    assert poll(lambda: status_pixels(program) == playing, 3.0), "no status after on, off, on"
+    assert stderr_lines(program) == [LOST_LINE]

@@ -17,6 +17,8 @@ struct SoundRecord {
     std::vector<std::vector<int>> chords;
     int stops = 0;
     int closes = 0;
+    bool serverUp = true;           // whether the driver plays, or is opened again when asked
+    int reconnects = 0;             // drivers opened again after a loss
     std::function<void()> onClose;  // called on Close, e.g. to look at the window then
 };
 
@@ -37,11 +39,22 @@ public:
         ++record_.closes;
         if (record_.onClose) record_.onClose();
     }
+    bool KeepPlaying(Retry) override {
+        if (!Available()) return false;
+        if (!record_.serverUp) {
+            lost_ = true;
+            return false;
+        }
+        if (lost_) ++record_.reconnects;
+        lost_ = false;
+        return true;
+    }
 
 private:
     SoundRecord& record_;
     std::string problem_;
     bool closed_ = false;
+    bool lost_ = false;
 };
 
 // The opener the feature is given: counts the openings and hands out fake outputs.

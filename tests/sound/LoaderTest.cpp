@@ -15,11 +15,13 @@ namespace {
 using testing::StandardErrorCapture;
 
 // Before anything loads: no sound server is reachable from these tests. PulseAudio is pointed
-// at a socket that does not exist, ALSA has no devices configured, JACK names no running server.
+// at a socket that does not exist, ALSA has no devices configured, JACK names no running server
+// and, as in the program, may start none.
 const bool NoSoundServer = [] {
     setenv("PULSE_SERVER", "unix:/nonexistent/melvora-test/pulse-native", 1);
     setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
     setenv("JACK_DEFAULT_SERVER", "melvora-test-no-such-server", 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
     return true;
 }();
 

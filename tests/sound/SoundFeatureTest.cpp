@@ -135,6 +135,108 @@ TEST_F(SoundPanel, RememberedOnOpensOnlyOnceTheWindowIsUp) {
     EXPECT_EQ(record.chords, (Chords{EMajor}));
 }
 
+TEST_F(SoundPanel, TickedAgainAfterUntickingSaysWhatPlaysAndPlays) {
+    Start();
+    h.fake.Click(KeyE);
+    for (int i = 0; i < 3; ++i) h.fake.Click(SoundBox);  // on, off, on
+    h.Run();
+    EXPECT_TRUE(Ticked());
+    EXPECT_EQ(record.chords, (Chords{EMajor, EMajor}));
+    EXPECT_EQ(record.opened, 1);
+    EXPECT_EQ(Status(),
+              "Klavier \xFC"
+              "ber PulseAudio");
+}
+
+TEST_F(SoundPanel, AChordTheWindowShowsAgainIsNotPlayedAgainButAKeyIs) {
+    Start();
+    h.fake.Click(SoundBox);
+    h.fake.Click(KeyE);
+    h.fake.Raise(BrandBox);  // the family list focused, opened or closed
+    h.fake.Raise(BrandBox);
+    h.fake.Click(KeyE);
+    h.Run();
+    EXPECT_EQ(record.chords, (Chords{EMajor, EMajor}));
+}
+
+// The driver's server goes away while "Ton" is ticked, and comes back.
+struct LostDriver : SoundPanel {
+    const std::string LostStatus = "kein Ton: PulseAudio fehlt";
+    const std::string PlayingStatus =
+        "Klavier \xFC"
+        "ber PulseAudio";
+    const std::string LostLine = "melvora: Ton unterbrochen: PulseAudio nicht mehr erreichbar\n";
+
+    void SetUp() override {
+        Start();
+        h.fake.Click(SoundBox);
+        h.fake.Click(KeyE);
+        h.Run();
+        ASSERT_EQ(record.chords, (Chords{EMajor}));
+        record.serverUp = false;
+    }
+    // The once-a-second look at the driver.
+    void Watch() {
+        ASSERT_TRUE(h.fake.RunOutTimer(SoundFeature::WatchTimerId));
+        h.Run();
+    }
+};
+
+TEST_F(LostDriver, IsSaidOnceAndComesBackByItself) {
+    StandardErrorCapture capture;
+    Watch();
+    EXPECT_EQ(Status(), LostStatus);
+    Watch();
+    h.fake.Click(MinorBox);  // nothing to play it on
+    h.Run();
+    Watch();
+    EXPECT_EQ(Status(), LostStatus);
+    EXPECT_EQ(record.chords, (Chords{EMajor}));
+    record.serverUp = true;
+    Watch();
+    EXPECT_EQ(Status(), PlayingStatus);
+    EXPECT_EQ(record.reconnects, 1);
+    h.fake.Click(KeyE);
+    h.Run();
+    EXPECT_EQ(record.chords, (Chords{EMajor, EMinor}));
+    EXPECT_EQ(capture.Take(), LostLine);
+    EXPECT_TRUE(Ticked());
+    EXPECT_TRUE(Enabled());
+    EXPECT_EQ(record.opened, 1) << "the synthesizer stays; only its driver is opened again";
+}
+
+TEST_F(LostDriver, TheNextChordSoundsWhenTheServerIsBackBeforeTheDriverWasWatched) {
+    StandardErrorCapture capture;
+    h.fake.Click(MinorBox);  // the server is gone: the loss is found now
+    h.Run();
+    EXPECT_EQ(Status(), LostStatus);
+    record.serverUp = true;
+    h.fake.Click(KeyE);
+    h.Run();
+    EXPECT_EQ(record.chords, (Chords{EMajor, EMinor}));
+    EXPECT_EQ(Status(), PlayingStatus);
+    EXPECT_EQ(capture.Take(), LostLine);
+}
+
+TEST_F(LostDriver, UntickingAndTickingWhileItIsGoneTriesAgainAndKeepsSayingIt) {
+    StandardErrorCapture capture;
+    Watch();
+    h.fake.Click(SoundBox);
+    h.Run();
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(h.fake.runningTimers.count(SoundFeature::WatchTimerId), 0u) << "no watch while off";
+    h.fake.Click(SoundBox);
+    h.Run();
+    EXPECT_EQ(Status(), LostStatus);
+    record.serverUp = true;
+    h.fake.Click(SoundBox);
+    h.fake.Click(SoundBox);
+    h.Run();
+    EXPECT_EQ(Status(), PlayingStatus);
+    EXPECT_EQ(record.chords, (Chords{EMajor, EMajor}));
+    EXPECT_EQ(capture.Take(), LostLine);
+}
+
 struct NoSoundCase {
     const char* name;
     bool remembered;

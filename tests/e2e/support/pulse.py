@@ -25,16 +25,29 @@ class PulseServer:
                    XDG_CONFIG_HOME=os.path.join(self.tmp, "config"))
         env.pop("PULSE_SERVER", None)
         self.log_path = os.path.join(self.tmp, "pulseaudio.log")
-        with open(self.log_path, "wb") as log:
+        self.env = env
+        self._start()
+
+    def _start(self):
+        with open(self.log_path, "ab") as log:
             self.process = subprocess.Popen(
                 ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
                  "--disallow-module-loading", "--log-target=stderr",
                  f"--load=module-native-protocol-unix auth-anonymous=1 socket={self.socket}",
                  f"--load=module-null-sink sink_name={SINK} rate={RATE} channels=1"],
-                env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+                env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         if not poll(self._answers, START_TIMEOUT):
             self.close()
             raise RuntimeError(f"pulseaudio did not start; log: {self.log()}")
+
+    def kill(self):
+        """Ends the server at once, as a crash does: its clients lose their connections."""
+        self.process.kill()
+        self.process.wait()
+
+    def start_again(self):
+        """The server again on the same socket, as a desktop session restarts it."""
+        self._start()
 
     def client_env(self, base):
         env = dict(base)

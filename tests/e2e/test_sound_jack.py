@@ -1,0 +1,158 @@
+"""Sound beside a private JACK server: FluidSynth's JACK client when JACK is the only sound
+server, and "Ton" with the one-finger keys sent over JACK MIDI while the family list takes and
+leaves the focus. These run with the MIDI tests, one JACK server at a time."""
+import os
+import subprocess
+import time
+
+import numpy as np
+import pytest
+import rtmidi
+
+from screen import BRAND_BOX_CLICK, KEY_PART_POINT, RESULT_FIELDS, WINDOW_TITLE
+from support.jack import JackServer, open_to, receive
+from support.program import Program
+from support.pulse import RATE, PulseServer, Recording
+from support.service import poll
+from test_sound import LOAD_TIMEOUT, SOUND_BOX_CLICK, onsets, sounds_heard
+
+SETTINGS = """[MIDI]
+source=
+destination=
+inputChannel=0
+outputChannel=1
+sendKeys=true
+
+[Ton]
+an={sound}
+"""
+PORT_TIMEOUT = 20.0
+
+
+@pytest.fixture
+def jack(monkeypatch):
+    """A private JACK server, reached also by the test's own MIDI peer."""
+    with JackServer() as server:
+        for key, value in server.client_env({}).items():
+            monkeypatch.setenv(key, value)
+        yield server
+
+
+def settings_home(tmp_path, sound):
+    folder = tmp_path / "config"
+    (folder / "Melvora").mkdir(parents=True, exist_ok=True)
+    (folder / "Melvora" / "Melvora.conf").write_text(SETTINGS.format(sound=sound))
+    return str(folder)
+
+
+def close_gracefully(program):
+    """As a user closes the window: the program leaves JACK in order (a client killed under a
+    JACK server can take the server with it)."""
+    if program.running():
+        program.send_close_request()
+        if program.wait_exit(10) is None:
+            program.close()
+
+
+def connections(jack):
+    """Each port of the server with the ports it is connected to, from jack_lsp -c."""
+    text = subprocess.run(["jack_lsp", "-c"], env=jack.client_env(os.environ),
+                          capture_output=True, text=True, timeout=5).stdout
+    graph, port = {}, None
+    for line in text.splitlines():
+        if line.startswith((" ", "\t")):
+            graph[port].append(line.strip())
+        else:
+            port = line.strip()
+            graph[port] = []
+    return graph
+
+
+def loudness(samples, frame=0.1):
+    """The RMS of each tenth of a second, for a failure's message."""
+    n = int(frame * RATE)
+    return [round(float(np.sqrt(np.mean(samples[i:i + n] ** 2))), 1)
+            for i in range(0, len(samples) - n + 1, n)]
+
+
+def fields(image):
+    return {name: list(image.pixels(rect)) for name, rect in RESULT_FIELDS.items()}
+
+
+def synthesizer_ports(graph):
+    return sorted(p for p in graph if p.endswith((":left", ":right")))
+
+
+def test_under_jack_the_synthesizer_is_melvora_and_plays_into_the_system(
+        program_path, xserver, jack, tmp_path, request):
+    env = jack.client_env(xserver.env())
+    # JACK is the only sound server: PulseAudio and ALSA reach nothing.
+    env.update(PULSE_SERVER=f"unix:{tmp_path / 'no-pulse'}", ALSA_CONFIG_PATH="/dev/null",
+               XDG_CONFIG_HOME=settings_home(tmp_path, "false"))
+    program = Program(program_path, xserver, WINDOW_TITLE, env=env)
+    request.addfinalizer(lambda: close_gracefully(program))
+    program.click(SOUND_BOX_CLICK)
+    assert poll(lambda: len(synthesizer_ports(connections(jack))) == 2, PORT_TIMEOUT), \
+        f"no synthesizer ports: {connections(jack)}; stderr {program.stderr_text()!r}"
+    graph = connections(jack)
+    left, right = synthesizer_ports(graph)
+    client = left.split(":")[0]
+    # The MIDI ports came first and hold "Melvora" and "Melvora-01": JACK numbers a client of a
+    # name already taken.
+    assert client == "Melvora" or client.startswith("Melvora-"), graph
+    assert right == f"{client}:right"
+    assert not any(p.startswith("fluidsynth") for p in graph), graph
+    assert poll(lambda: connections(jack)[left] == ["system:playback_1"] and
+                connections(jack)[right] == ["system:playback_2"], 5.0), connections(jack)
+    assert program.stderr_text() == ""
+
+
+def test_a_tab_over_the_family_list_plays_and_sends_nothing(program_path, xserver, jack,
+                                                            tmp_path, request):
+    pulse = PulseServer()
+    request.addfinalizer(pulse.close)
+    env = pulse.client_env(jack.client_env(xserver.env()))
+    env["XDG_CONFIG_HOME"] = settings_home(tmp_path, "true")
+    program = Program(program_path, xserver, WINDOW_TITLE, env=env)
+    request.addfinalizer(lambda: close_gracefully(program))
+    assert poll(lambda: "FluidSynth" in pulse.sink_inputs(), LOAD_TIMEOUT), \
+        f"no stream reached the server; stderr: {program.stderr_text()!r}"
+    output = poll(lambda: [p for p in connections(jack) if p.startswith("Melvora") and
+                           p.endswith(":Ausgang")], PORT_TIMEOUT)
+    assert len(output) == 1, connections(jack)
+    receiver = open_to(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"), output[0], "Ohr")
+    jack.wait_for_connection(output[0], "Begleitung:Ohr")
+
+    # A click sounds and is sent (new JACK connections can lose their first events on a busy
+    # machine: clicked until something comes through).
+    for _ in range(5):
+        program.click(KEY_PART_POINT[7])  # e
+        if receive(receiver, 1, timeout=1.0):
+            break
+    else:
+        pytest.fail("nothing came out of the program's MIDI output")
+    time.sleep(4.5)  # the chord, its release and the piano's long fade, and its key let go
+    while receiver.get_message():
+        pass
+    before = fields(program.grab())
+
+    # The focus onto the family list and away, its list opened and closed: each runs the
+    # window's control cycle, which leaves the chord as it was.
+    recording = Recording(pulse)
+    time.sleep(0.3)
+    program.click(BRAND_BOX_CLICK)  # takes the focus and opens the list
+    assert poll(program.popup_shown, 5.0), "the family list did not open"
+    program.keys(["Escape"])
+    assert poll(lambda: not program.popup_shown(), 5.0), "the family list did not close"
+    program.keys(["Tab", "shift+Tab", "shift+Tab"])  # to the keyboard picture, back, to 7th.
+    time.sleep(2.0)
+    samples = np.frombuffer(recording.stop(), dtype="<i2").astype(float)
+    got = receive(receiver, 1, timeout=0.5)
+    assert got == [], f"sent {got}"
+    assert onsets(samples) == [], f"a sound was heard: {loudness(samples)}"
+    assert fields(program.grab()) == before, "the chord on screen changed"
+
+    # And the same key again sounds again: the user asked for it.
+    assert len(sounds_heard(pulse, program, KEY_PART_POINT[7])) == 1, "the key again is silent"
+    assert [m for m, _ in receive(receiver, 2)] == [[0x90, 40, 100], [0x80, 40, 64]]
+    assert program.stderr_text() == ""
