@@ -14,6 +14,13 @@ cmake --preset dev -DMELVORA_WERROR=ON
 cmake --build --preset dev -j"$jobs"
 ctest --preset dev -j"$jobs"
 
+# Everything built again by Clang, whose warnings are not GCC's, also with warnings as errors;
+# its tests without the end-to-end, storm and package runs, which check the program as a whole
+# and ran above.
+cmake --preset clang -DMELVORA_WERROR=ON
+cmake --build --preset clang -j"$jobs"
+ctest --preset clang -j"$jobs" --no-tests=error -LE '^(e2e|storm|package|desktop)$'
+
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer; LeakSanitizer checks every
 # test process at its exit (the storm drives thousands of inputs through the whole program), with
 # suppressions only for library internals listed in tests/lsan.supp and tests/asan.supp. Any
