@@ -14,7 +14,9 @@ target_compile_options(melvora_build_flags INTERFACE
   -fstack-protector-strong)
 target_compile_definitions(melvora_build_flags INTERFACE
   $<$<CONFIG:Release,RelWithDebInfo>:_FORTIFY_SOURCE=2>)
-target_link_options(melvora_build_flags INTERFACE -pie LINKER:-z,relro,-z,now)
+# -pie only for programs: Clang warns about it on a shared object's link line.
+target_link_options(melvora_build_flags INTERFACE
+  $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie> LINKER:-z,relro,-z,now)
 
 # Links melvora_build_flags to every library, module and program defined in `dir` and below.
 function(melvora_link_build_flags dir)

@@ -8,6 +8,7 @@ committed files byte for byte. Usage: scripts/draw-assets.py [output folder]
 """
 
 import os
+import re
 import struct
 import sys
 
@@ -15,11 +16,24 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'e2e'))
 from support import png  # noqa: E402
 
-WHITE = (254, 254, 254)
-BLACK = (0, 0, 0)
+
+def key_fills():
+    """The four key fills as the program names them in src/keyboard/KeyColours.h, which the
+    printed chart draws its keys with: read from there so that the two cannot differ."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'keyboard',
+                        'KeyColours.h')
+    with open(path, encoding='utf-8') as header:
+        found = re.findall(r'int (\w+Fill) = Rgb\((\d+), (\d+), (\d+)\);', header.read())
+    fills = {name: tuple(int(v) for v in rgb) for name, *rgb in found}
+    names = ['WhiteKeyFill', 'BlackKeyFill', 'WhiteKeyHighlightedFill', 'BlackKeyHighlightedFill']
+    missing = [name for name in names if name not in fills]
+    if missing:
+        sys.exit(f'{path}: no {", ".join(missing)}')
+    return [fills[name] for name in names]
+
+
+WHITE, BLACK, VIOLET, LIGHT_BLUE = key_fills()  # VIOLET: highlighted white key
 NEAR_BLACK = (22, 22, 26)
-VIOLET = (101, 92, 226)  # highlighted white key
-LIGHT_BLUE = (104, 138, 248)  # highlighted black key
 DARK_GREY = (110, 110, 110)
 MID_GREY = (114, 114, 114)
 GREY = (158, 158, 158)

@@ -14,6 +14,29 @@ cmake --preset dev -DMELVORA_WERROR=ON
 cmake --build --preset dev -j"$jobs"
 ctest --preset dev -j"$jobs"
 
+# Everything built again by Clang, whose warnings are not GCC's, also with warnings as errors;
+# its tests without the end-to-end, storm and package runs, which check the program as a whole
+# and ran above.
+cmake --preset clang -DMELVORA_WERROR=ON
+cmake --build --preset clang -j"$jobs"
+ctest --preset clang -j"$jobs" --no-tests=error -LE '^(e2e|storm|package|desktop)$'
+
+# The tests whose code runs on more than one thread, under ThreadSanitizer: the start-up warm-ups,
+# events posted from another thread (as MIDI input is), the program on Qt with its warm-ups and a
+# MIDI thread, and FluidSynth's rendering. Only the test programs they need are built.
+# The libraries beneath (Qt, GLib, fontconfig, D-Bus, FluidSynth) are not built with the
+# sanitizer: ignore_noninstrumented_modules leaves the memory they touch inside themselves to
+# them, while their locks and the threads they start still count, so a race in the program's own
+# code is reported whichever thread it is on. Any report fails its test (exit code 66).
+# The JACK test (midi_system) is left out: JACK ends its client threads with an asynchronous
+# pthread_cancel, which the sanitizer reports as a thread that ended inside an ignored library,
+# and an instrumented client misses JACK's period deadlines, so MIDI of a late period is dropped.
+threaded='^(ToolkitTest\.EventsPostedFromAnotherThread|FontWarmUpTest\.|SessionBusWarmUpTest\.|WindowOnQt\.|FeaturesOnQt\.|Rendered\.|Loader\.|Paths/Unavailable\.|SoundOnQt\.|SoundMemoryOnQt\.)'
+cmake --preset tsan -DMELVORA_WERROR=ON
+cmake --build --preset tsan -j"$jobs" --target ui_qt_tests app_qt_test sound_test sound_qt_test
+TSAN_OPTIONS="ignore_noninstrumented_modules=1:second_deadlock_stack=1" \
+  dbus-run-session -- ctest --preset tsan -j"$jobs" --no-tests=error -R "$threaded"
+
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer; LeakSanitizer checks every
 # test process at its exit (the storm drives thousands of inputs through the whole program), with
 # suppressions only for library internals listed in tests/lsan.supp and tests/asan.supp. Any

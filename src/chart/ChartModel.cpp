@@ -7,17 +7,17 @@
 
 #include "assets/Assets.h"
 #include "chords/ChordResolution.h"
+#include "chords/Families.h"
+#include "keyboard/KeyColours.h"
 #include "keyboard/KeyPictures.h"
 #include "keyboard/Keyboard.h"
-#include "ui/MainWindow.h"
-#include "ui/Toolkit.h"
 
 namespace melvora::chart {
 namespace {
 
-// A 24-bit BMP's width, height and the colour of its centre pixel: the fill of a key picture.
-struct PictureLook {
-    int width = 0, height = 0, fill = 0;
+// A BMP's width and height, as the window's picture control takes them.
+struct PictureSize {
+    int width = 0, height = 0;
 };
 
 int Int32At(std::span<const unsigned char> bmp, std::size_t at) {
@@ -25,15 +25,10 @@ int Int32At(std::span<const unsigned char> bmp, std::size_t at) {
                             static_cast<unsigned>(bmp[at + 3]) << 24);
 }
 
-PictureLook LookOf(int pictureId) {
+PictureSize SizeOf(int pictureId) {
     const auto bmp = assets::KeyPictureBmp(pictureId);
     if (bmp.size() < 54) return {};
-    PictureLook look{Int32At(bmp, 18), Int32At(bmp, 22), 0};
-    const std::size_t stride = (static_cast<std::size_t>(look.width) * 3 + 3) / 4 * 4;
-    const int x = look.width / 2, fromBottom = look.height - 1 - look.height / 2;
-    const std::size_t at = 54 + stride * static_cast<std::size_t>(fromBottom) + 3 * x;
-    if (at + 2 < bmp.size()) look.fill = Rgb(bmp[at + 2], bmp[at + 1], bmp[at]);
-    return look;
+    return {Int32At(bmp, 18), Int32At(bmp, 22)};
 }
 
 // Each key from its parts: a white key spans its front part's width from the top of its upper
@@ -48,27 +43,22 @@ std::array<ChartKey, ChartKeyCount> MakeKeys() {
             key.name = std::string(part.key);
             key.black = part.normal == BlackKeyNormal;
             key.top = part.y;
+            key.normalFill = key.black ? BlackKeyFill : WhiteKeyFill;
+            key.pressedFill = key.black ? BlackKeyHighlightedFill : WhiteKeyHighlightedFill;
         }
         ChartKey& key = keys[count - 1];
-        const PictureLook look = LookOf(part.normal);
+        const PictureSize size = SizeOf(part.normal);
         key.top = std::min(key.top, part.y);
-        key.bottom = std::max(key.bottom, part.y + look.height);
+        key.bottom = std::max(key.bottom, part.y + size.height);
         if (key.black || part.normal == LowerPartNormal) {
             key.left = part.x;
-            key.right = part.x + look.width;
-            key.normalFill = look.fill;
-            key.pressedFill = LookOf(part.highlighted).fill;
+            key.right = part.x + size.width;
         }
     }
     return keys;
 }
 
-// The ticks the window lets a user combine, in the order of the chart's columns.
-constexpr ChartOptions Choices[] = {
-    {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1},
-};
-
-ResolvedChord Resolve(int family, int root, const ChartOptions& options, const ChordTable& table) {
+ResolvedChord Resolve(int family, int root, const Ticks& options, const ChordTable& table) {
     ChordSelection selection{family, root, options.minor, options.seventh, options.majorSeventh};
     ResolvedChord chord;
     ResolveChord(selection, table, chord);
@@ -117,7 +107,7 @@ Chart BuildChart(int family, const ChordTable& table) {
     // A choice is a column of its own when it gives a chord kind of its own (the major seventh
     // counts for one family only; elsewhere it resolves as the plain chord).
     std::vector<std::string> suffixes;
-    for (const ChartOptions& options : Choices) {
+    for (const Ticks& options : TickChoices()) {
         const ResolvedChord chord = Resolve(family, 1, options, table);
         if (std::find(suffixes.begin(), suffixes.end(), chord.suffix) != suffixes.end()) continue;
         suffixes.push_back(chord.suffix);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chords/ChordTable.h"
+#include "chords/Qualities.h"
 
 namespace melvora::chart {
 
@@ -13,7 +14,7 @@ inline constexpr int ChartKeyCount = 17;
 inline constexpr int ChartRoots = 12;  // c..h
 
 // One key of the small keyboard drawing, placed as on the window's keyboard picture (pixels of
-// the window; right and bottom exclusive). Fills are colours as Rgb() writes them, taken from
+// the window; right and bottom exclusive). Fills are colours as Rgb() writes them, the fills of
 // the key pictures the window shows for the key.
 struct ChartKey {
     std::string name;  // as the chord table writes it: "c", "cis", ..., "e'"
@@ -32,13 +33,8 @@ struct ChartCell {
     std::array<bool, ChartKeyCount> pressed{};  // by ChartKeys() index
 };
 
-// The option ticks of one chart column.
-struct ChartOptions {
-    bool minor = false, seventh = false, majorSeventh = false;
-};
-
 struct ChartColumn {
-    ChartOptions options;
+    Ticks options;      // the boxes ticked for the column's chords
     std::string title;  // the quality word: "Dur", "Moll", "Sept.", "Moll7", "Moll\xB0", "Maj7"
 };
 

@@ -1,8 +1,10 @@
 #include "chords/ChordRecognition.h"
 
 #include <algorithm>
-#include <array>
 #include <set>
+#include <utility>
+
+#include "chords/Qualities.h"
 
 namespace melvora {
 namespace {
@@ -11,46 +13,8 @@ constexpr int RootRow = 3;
 constexpr int NameRow = 1;
 constexpr int PictureKeys = 17;
 
-struct Ticks {
-    bool minor, seventh, majorSeventh;
-};
-
-// The tick combinations the boxes allow: none, 7th., Moll, Moll with 7th., maj7 (Roland only).
-constexpr Ticks AllowedTicks[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 1}};
-
-// A full chord: its pitch classes above the root, the ticks that ask for it, and the suffix a
-// family must resolve those ticks to for the quality to count as offered.
-struct FullQuality {
-    std::array<int, 4> intervals;  // -1 ends the list
-    Ticks ticks;
-    const char* suffix;
-};
-
-constexpr FullQuality FullQualities[] = {
-    {{0, 4, 7, -1}, {0, 0, 0}, ""},       // Dur
-    {{0, 3, 7, -1}, {1, 0, 0}, "m"},      // Moll
-    {{0, 4, 7, 10}, {0, 1, 0}, "7"},      // Sept.
-    {{0, 3, 7, 10}, {1, 1, 0}, "m7"},     // Moll7
-    {{0, 4, 7, 11}, {0, 0, 1}, " maj7"},  // Maj7
-    {{0, 3, 6, -1}, {1, 1, 0}, "m\xB0"},  // vermindert
-};
-
 int TickCount(const ChordSelection& s) {
     return s.minor + s.seventh + s.majorSeventh;
-}
-
-std::vector<int> KeyListPositions(const ChordTable& table, const std::string& keyList) {
-    std::vector<int> positions;
-    std::size_t start = 0;
-    while (start <= keyList.size()) {
-        std::size_t end = keyList.find(',', start);
-        if (end == std::string::npos) end = keyList.size();
-        const int p = KeyPosition(table, keyList.substr(start, end - start));
-        if (p >= 0) positions.push_back(p);
-        start = end + 1;
-    }
-    std::sort(positions.begin(), positions.end());
-    return positions;
 }
 
 // True when the distinct held notes, moved together by whole octaves, are the picture positions.
@@ -82,10 +46,9 @@ int PitchClassMask(const std::vector<int>& notes) {
     return mask;
 }
 
-int QualityMask(const FullQuality& q, int root) {
+int QualityMask(const Quality& q, int root) {
     int mask = 0;
-    for (int interval : q.intervals)
-        if (interval >= 0) mask |= 1 << ((root + interval) % 12);
+    for (int interval : q.Intervals()) mask |= 1 << ((root + interval) % 12);
     return mask;
 }
 
@@ -95,7 +58,7 @@ ResolvedChord Resolve(const ChordTable& table, ChordSelection selection) {
     return chord;
 }
 
-void Describe(const ChordTable& table, int rootColumn, const std::string& suffix, Recognition& r) {
+void Describe(const ChordTable& table, int rootColumn, std::string_view suffix, Recognition& r) {
     ResolvedChord words;
     words.chordName = table.TextAt(NameRow, rootColumn);
     words.suffix = suffix;
@@ -125,7 +88,8 @@ bool FindFingering(const ChordTable& table, int family, const std::vector<int>& 
 bool FindFullChord(const ChordTable& table, int family, const std::vector<int>& notes,
                    Recognition& r) {
     const int held = PitchClassMask(notes);
-    for (const FullQuality& q : FullQualities) {
+    // A family offers a quality when the boxes asking for it resolve to it.
+    for (const Quality& q : Qualities()) {
         for (int root = 0; root < 12; ++root) {
             if (QualityMask(q, root) != held) continue;
             const ChordSelection asked{family, root + 1, q.ticks.minor, q.ticks.seventh,
@@ -147,19 +111,32 @@ bool FindFullChord(const ChordTable& table, int family, const std::vector<int>& 
 
 }  // namespace
 
-int KeyPosition(const ChordTable& table, const std::string& keyName) {
+int KeyPosition(const ChordTable& table, std::string_view keyName) {
     for (int column = 1; column <= PictureKeys; ++column)
         if (table.TextAt(RootRow, column) == keyName) return column - 1;
     return -1;
 }
 
+std::vector<int> KeyListPositions(const ChordTable& table, std::string_view keyList) {
+    std::vector<int> positions;
+    for (std::size_t start = 0; start <= keyList.size();) {
+        const std::size_t comma = std::min(keyList.find(',', start), keyList.size());
+        const int p = KeyPosition(table, keyList.substr(start, comma - start));
+        if (p >= 0) positions.push_back(p);
+        start = comma + 1;
+    }
+    return positions;
+}
+
 std::vector<FingeringCandidate> FamilySelections(const ChordTable& table, int family) {
     std::vector<FingeringCandidate> out;
     for (int root = 1; root <= PictureKeys; ++root) {
-        for (const Ticks& t : AllowedTicks) {
+        for (const Ticks& t : TickChoices()) {
             if (t.majorSeventh && family != Roland) continue;
             const ChordSelection s{family, root, t.minor, t.seventh, t.majorSeventh};
-            out.push_back({s, KeyListPositions(table, Resolve(table, s).keyList)});
+            std::vector<int> keys = KeyListPositions(table, Resolve(table, s).keyList);
+            std::sort(keys.begin(), keys.end());
+            out.push_back({s, std::move(keys)});
         }
     }
     return out;

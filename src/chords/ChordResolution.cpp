@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "chords/Qualities.h"
+
 namespace melvora {
 namespace {
 
@@ -9,12 +11,14 @@ constexpr int RootRow = 3;
 constexpr int NameRow = 1;
 
 // One option step: which slots form the key list (1-based, in order, 0 ends the list), the
-// suffix, and the slots it flags. A step with no slots does not exist for that family.
+// quality it gives, and the slots it flags. A step with no slots does not exist for that family.
 struct OptionStep {
     int keySlots[NoteSlots];
-    const char* suffix;
+    QualityId quality;
     int flagSlots[NoteSlots];
 };
+
+using enum QualityId;
 
 struct FamilyRows {
     int slotRows[3];  // table rows of slots 2, 3, 4
@@ -27,34 +31,34 @@ const FamilyRows SlotRows[] = {
     /* Yamaha */ {{4, 6, 0},
                   3,
                   17,
-                  {{2, 1}, "7", {2}},
-                  {{3, 1}, "m", {3}},
-                  {{3, 2, 1}, "m7", {2, 3}},
-                  {{}, "", {}}},
+                  {{2, 1}, Seventh, {2}},
+                  {{3, 1}, Minor, {3}},
+                  {{3, 2, 1}, MinorSeventh, {2, 3}},
+                  {{}, Major, {}}},
     /* Casio */
     {{12, 10, 8},
      1,
      12,
-     {{1, 2, 3}, "7", {2, 3}},
-     {{1, 2}, "m", {2}},
-     {{1, 2, 3, 4}, "m7", {4}},
-     {{}, "", {}}},
+     {{1, 2, 3}, Seventh, {2, 3}},
+     {{1, 2}, Minor, {2}},
+     {{1, 2, 3, 4}, MinorSeventh, {4}},
+     {{}, Major, {}}},
     /* Roland */
     {{15, 14, 16},
      3,
      14,
-     {{2, 1}, "7", {2}},
-     {{1, 3}, "m", {3}},
-     {{2, 1, 3}, "m7", {2, 3}},
-     {{4, 1}, " maj7", {4}}},
+     {{2, 1}, Seventh, {2}},
+     {{1, 3}, Minor, {3}},
+     {{2, 1, 3}, MinorSeventh, {2, 3}},
+     {{4, 1}, MajorSeventh, {4}}},
     /* Honer */
     {{4, 6, 0},
      3,
      17,
-     {{2, 1}, "7", {2}},
-     {{3, 1}, "m", {3}},
-     {{3, 2, 1}, "m\xB0", {2, 3}},
-     {{}, "", {}}},
+     {{2, 1}, Seventh, {2}},
+     {{3, 1}, Minor, {3}},
+     {{3, 2, 1}, Diminished, {2, 3}},
+     {{}, Major, {}}},
 };
 
 void Apply(const OptionStep& step, ResolvedChord& chord) {
@@ -65,19 +69,10 @@ void Apply(const OptionStep& step, ResolvedChord& chord) {
         if (!chord.keyList.empty()) chord.keyList += ',';
         chord.keyList += chord.slotKeys[slot - 1];
     }
-    chord.suffix = step.suffix;
+    chord.suffix = QualityOf(step.quality).suffix;
     for (int slot : step.flagSlots)
         if (slot != 0) chord.slotFlags[slot - 1] = true;
 }
-
-struct Quality {
-    const char* suffix;
-    const char* label;
-};
-
-constexpr Quality Qualities[] = {
-    {"7", "Sept."}, {"m", "Moll"}, {"m7", "Moll7"}, {" maj7", "Maj7"}, {"m\xB0", "Moll\xB0"},
-};
 
 bool InTable(int family, int root) {
     return family >= Yamaha && family <= Honer && root >= 1 && root <= 17;
@@ -132,9 +127,8 @@ void BuildResultTexts(ResolvedChord& chord) {
     std::string keys = chord.keyList;
     keys.erase(std::remove(keys.begin(), keys.end(), '\''), keys.end());
     chord.keysText = "Taste(n)\r" + keys;
-    chord.qualityLabel = "Dur";
-    for (const Quality& q : Qualities)
-        if (chord.suffix == q.suffix) chord.qualityLabel = q.label;
+    const Quality* quality = QualityOfSuffix(chord.suffix);
+    chord.qualityLabel = (quality ? *quality : QualityOf(Major)).word;
 }
 
 }  // namespace melvora

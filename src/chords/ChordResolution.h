@@ -4,11 +4,9 @@
 #include <string>
 
 #include "chords/ChordTable.h"
+#include "chords/Families.h"
 
 namespace melvora {
-
-// Index of the chosen item of the brand box.
-enum BrandFamily : int { Yamaha = 0, Casio = 1, Roland = 2, Honer = 3 };
 
 // What resolution reads of the user's choice. rootIndex is a column of the chord table (1..17)
 // and is rewritten by resolution into the family's octave range.
@@ -42,8 +40,8 @@ int RootInFamilyRange(int family, int root);
 // range (RootInFamilyRange), and returns that root. The selection itself is left as it is.
 int ResolveChord(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord);
 
-// Builds titleText, keysText and qualityLabel (the word for the suffix; "Dur" for no or an
-// unknown suffix) from chordName, suffix and keyList; reads nothing else of `chord`.
+// Builds titleText, keysText and qualityLabel (the quality's word for the suffix; "Dur" for no
+// or an unknown suffix) from chordName, suffix and keyList; reads nothing else of `chord`.
 void BuildResultTexts(ResolvedChord& chord);
 
 }  // namespace melvora

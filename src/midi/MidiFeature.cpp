@@ -49,19 +49,6 @@ std::string FromLatin1(const std::string& latin1) {
     return out;
 }
 
-std::vector<int> KeyPositions(const ChordTable& table, const std::string& keyList) {
-    std::vector<int> positions;
-    std::size_t start = 0;
-    while (start < keyList.size()) {
-        std::size_t end = keyList.find(',', start);
-        if (end == std::string::npos) end = keyList.size();
-        const int p = KeyPosition(table, keyList.substr(start, end - start));
-        if (p >= 0) positions.push_back(p);
-        start = end + 1;
-    }
-    return positions;
-}
-
 }  // namespace
 
 void MidiFeature::Timer::Start(int milliseconds) {
@@ -117,7 +104,7 @@ bool MidiFeature::TakeEvent(App& app, const FeatureEvent& event) {
 void MidiFeature::ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin origin) {
     // A chord that came from the keyboard is not played back to it.
     if (origin != ChordOrigin::Screen || !sender_ || !choice_.sendKeys) return;
-    sender_->SendKeys(KeyPositions(app.chordTable, chord.keyList));
+    sender_->SendKeys(KeyListPositions(app.chordTable, chord.keyList));
 }
 
 void MidiFeature::ShutDown(App& app) {

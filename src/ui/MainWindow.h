@@ -1,8 +1,7 @@
 #pragma once
 
-#include <array>
-
 #include "chords/ChordResolution.h"
+#include "chords/Families.h"
 #include "ui/Controls.h"
 #include "ui/Toolkit.h"
 
@@ -15,10 +14,6 @@ struct Fonts {
 
 // The pale yellow ground of the result fields.
 inline constexpr int ResultBackground = Rgb(243, 240, 142);
-
-// The brand box's items, by BrandFamily.
-inline constexpr std::array<const char*, 4> BrandFamilyNames{"YAMAHA/Technics", "CASIO/Bontempi",
-                                                             "Roland/Kawai/GEM", "Honer"};
 
 // Loads the label font (id 1) and then the display font (id 2).
 Fonts LoadFonts(Toolkit& toolkit);

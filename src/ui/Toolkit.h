@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "ui/Colour.h"
+
 namespace melvora {
 
 // Event kinds that WaitForEvent yields; any other value is an event the callers pass over.
@@ -54,11 +56,6 @@ struct PictureKey {
     char letter = 0;       // the lower-case letter that chooses the key; 0 for none
     bool shifted = false;  // the letter is typed with Shift
 };
-
-// A colour as one integer: red + 256 * green + 65536 * blue.
-constexpr int Rgb(int red, int green, int blue) {
-    return red + 256 * green + 65536 * blue;
-}
 
 // The window toolkit, addressed by integer ids: the window is 0, controls have their own ids,
 // pictures and fonts theirs. Texts are 8-bit Latin-1; a lone '\r' in a text field starts a line.

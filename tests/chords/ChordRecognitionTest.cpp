@@ -4,6 +4,7 @@
 #include <array>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chords/ChordRecognition.h"
@@ -349,6 +350,24 @@ TEST(ChordRecognition, KeyPositionsFollowThePicture) {
     for (int p = 0; p < 17; ++p) EXPECT_EQ(KeyPosition(Table(), PictureKeys[p]), p);
     EXPECT_EQ(KeyPosition(Table(), "f'"), -1);
     EXPECT_EQ(KeyPosition(Table(), ""), -1);
+}
+
+// The one parser of key lists: the MIDI output sends keys in the list's order, recognition
+// sorts them itself.
+TEST(ChordRecognition, KeyListPositionsInTheListsOrder) {
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"ais,h,c'", {10, 11, 12}},
+        {"c',ais", {12, 10}},
+        {"e'", {16}},
+        {"", {}},
+        {"c,,e", {0, 4}},
+        {"c,f',e", {0, 4}},
+        {"c,", {0}},
+        {",d", {2}},
+        {"C,e", {4}},
+    };
+    for (const auto& [list, positions] : cases)
+        EXPECT_EQ(KeyListPositions(Table(), list), positions) << '"' << list << '"';
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "FakeToolkit.h"
 #include "assets/Assets.h"
+#include "keyboard/KeyColours.h"
 #include "keyboard/KeyPictures.h"
 
 namespace melvora {
@@ -97,6 +98,21 @@ TEST(EmbeddedPictures, InteriorShowsTheFillOfItsLook) {
         ASSERT_FALSE(bmp.empty());
         EXPECT_EQ(PixelAt(bmp, c.width / 2, c.height / 2), c.fill);
         EXPECT_EQ(PixelAt(bmp, c.width / 2, c.height / 3), c.fill);
+    }
+}
+
+// The named fills, which the printed chart draws keys with, are those of the pictures drawn.
+TEST(EmbeddedPictures, FillIsTheNamedKeyColour) {
+    for (const PictureCase& c : kPictures) {
+        SCOPED_TRACE("picture " + std::to_string(c.id));
+        const bool black = c.id == BlackKeyNormal || c.id == BlackKeyHighlighted;
+        const bool lit = c.id >= BlackKeyHighlighted;
+        const int named = black ? (lit ? BlackKeyHighlightedFill : BlackKeyFill)
+                                : (lit ? WhiteKeyHighlightedFill : WhiteKeyFill);
+        const Owned bmp = assets::KeyPictureBmp(c.id);
+        ASSERT_FALSE(bmp.empty());
+        const Rgb3 pixel = PixelAt(bmp, c.width / 2, c.height / 2);
+        EXPECT_EQ(Rgb(pixel.r, pixel.g, pixel.b), named);
     }
 }
 

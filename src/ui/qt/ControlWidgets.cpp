@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "ui/qt/HandOver.h"
+
 namespace melvora::qt {
 
 CheckBoxControl::CheckBoxControl(EventQueue& events, int id, QWidget* parent)
@@ -44,6 +46,8 @@ QEvent::Type PostedEvent::Type() {
 }
 
 bool PostedEventSink::event(QEvent* event) {
+    // Before anything of the event is read, its type included: another thread filled it.
+    HandOverReceived(event);
     if (event->type() != PostedEvent::Type()) return QObject::event(event);
     auto* posted = static_cast<PostedEvent*>(event);
     events_.PushWithPayload(posted->kind, posted->control, std::move(posted->payload));

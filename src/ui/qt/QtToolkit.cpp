@@ -19,6 +19,7 @@
 #include "ui/qt/Accessibility.h"
 #include "ui/qt/Application.h"
 #include "ui/qt/ControlWidgets.h"
+#include "ui/qt/HandOver.h"
 #include "ui/qt/KeyboardFocus.h"
 
 namespace melvora {
@@ -455,10 +456,10 @@ std::span<const unsigned char> QtToolkit::EventPayload() {
 void QtToolkit::PostEvent(int kind, int control, std::span<const unsigned char> payload) {
     // Qt takes ownership of the event and delivers it on the receiver's (the main) thread,
     // waking WaitForEvent.
-    QCoreApplication::postEvent(
-        postedEvents_.get(),
-        new qt::PostedEvent(kind, control,
-                            std::vector<unsigned char>(payload.begin(), payload.end())));
+    auto* event = new qt::PostedEvent(kind, control,
+                                      std::vector<unsigned char>(payload.begin(), payload.end()));
+    qt::HandOverSent(event);
+    QCoreApplication::postEvent(postedEvents_.get(), event);
 }
 
 void QtToolkit::StartTimer(int timerId, int milliseconds) {
