@@ -12,3 +12,10 @@
   addEventListener('resize', fit);
   fit();
 })();
+
+// Offline after one visit; registered once the page is up, so it costs the first render nothing.
+if ('serviceWorker' in navigator) {
+  addEventListener('load', function () {
+    navigator.serviceWorker.register('sw.js').catch(function () {});
+  });
+}

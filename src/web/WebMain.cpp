@@ -4,9 +4,11 @@
 
 #include "app/App.h"
 #include "app/Shell.h"
+#include "ui/PanelLayout.h"
 #include "ui/web/PageCalls.h"
 #include "ui/web/WebToolkit.h"
 #include "web/WebFeatures.h"
+#include "web/WebMidi.h"
 
 using melvora::web::WebToolkit;
 
@@ -22,9 +24,31 @@ melvora::App& Program() {
     return app;
 }
 
+// Where the page puts bytes and texts for the calls below.
+unsigned char inbox[4096];
+
 }  // namespace
 
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE unsigned char* mv_inbox() {
+    return inbox;
+}
+
+// `count` bytes from the chosen MIDI input, in the inbox.
+EMSCRIPTEN_KEEPALIVE void mv_midi_input(int count) {
+    if (auto* port = melvora::web::OpenedWebMidi())
+        port->Deliver(inbox, static_cast<std::size_t>(count));
+}
+
+// The MIDI dialog's answer, as a choice text in the inbox.
+EMSCRIPTEN_KEEPALIVE void mv_midi_answer() {
+    const auto choice = melvora::web::ChoiceFromText(
+        reinterpret_cast<const char*>(static_cast<unsigned char*>(inbox)));
+    if (!choice) return;
+    melvora::web::AnswerMidiDialog(*choice);
+    Toolkit().Deliver(melvora::ControlEvent, melvora::MidiButton, 0);
+}
 
 EMSCRIPTEN_KEEPALIVE void mv_deliver(int kind, int control, int value) {
     Toolkit().Deliver(kind, control, value);
