@@ -15,10 +15,11 @@ const types = {
 const compressible = new Set(['.html', '.js', '.css', '.wasm', '.json', '.webmanifest', '.sf2']);
 
 function handler(root) {
+  root = path.resolve(root);
   return (request, response) => {
     const url = new URL(request.url, 'http://localhost');
     let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
-    if (!file.startsWith(path.resolve(root))) {
+    if (file !== root && !file.startsWith(root + path.sep)) {
       response.writeHead(403).end();
       return;
     }

@@ -16,6 +16,7 @@
 #include "assets/Assets.h"
 #include "keyboard/Keyboard.h"
 #include "keyboard/NoteLabels.h"
+#include "sound/Voicing.h"
 #include "ui/Controls.h"
 
 namespace melvora {
@@ -84,9 +85,9 @@ void PrintParts(const FakeToolkit& tk) {
                     sx = x, sy = y;
         std::printf(
             "%s{\"id\":%d,\"x\":%d,\"y\":%d,\"w\":%d,\"h\":%d,\"sample\":[%d,%d],"
-            "\"normal\":%s,\"lit\":%s}",
+            "\"root\":%d,\"normal\":%s,\"lit\":%s}",
             part.id == 1 ? "" : ",", part.id, part.x, part.y, normal.width, normal.height,
-            part.x + sx, part.y + sy, Colour(normal.Pixel(sx, sy)).c_str(),
+            part.x + sx, part.y + sy, part.root, Colour(normal.Pixel(sx, sy)).c_str(),
             Colour(lit.Pixel(sx, sy)).c_str());
     }
     std::printf("],\n");
@@ -119,9 +120,14 @@ public:
             if (tk_.At(p.id).picture == tk_.PictureHandle(p.highlighted))
                 lit += (lit.empty() ? "" : ",") + std::to_string(p.id);
         // Off the labels: a third into the part, where no label of the keyboard lies.
+        std::string notes;
+        for (int note : ChordNotes(app_.resolved))
+            notes += (notes.empty() ? "" : ",") + std::to_string(note);
         Print("{\"do\":\"click\",\"id\":" + std::to_string(part.id) + ",\"x\":" +
                   std::to_string(c.x + c.w / 2) + ",\"y\":" + std::to_string(c.y + c.h / 3) + "}",
-              ",\"lit\":[" + lit + "],\"selection\":" + std::to_string(selections_.size()));
+              ",\"lit\":[" + lit + "],\"family\":" + std::to_string(family) +
+                  ",\"root\":" + std::to_string(part.root) + ",\"notes\":[" + notes +
+                  "],\"selection\":" + std::to_string(selections_.size()));
     }
     // Clicks option boxes until their ticks are `wanted` (minor, seventh, major seventh).
     void Tick(std::array<bool, 3> wanted) {

@@ -41,3 +41,20 @@ function resultTexts(page) {
 }
 
 module.exports = {open, expected, resultTexts, siteRoot};
+
+// The desktop program's answer after a click on `root` of `family` with these ticks.
+function answerFor(table, family, ticks, root) {
+  const step = table.steps.find((s) => s.lit && s.family === family && s.root === root &&
+                                       s.ticks.join() === ticks.join());
+  if (!step) throw new Error(`no answer for ${family} ${ticks} ${root}`);
+  return step;
+}
+
+// What the page's live regions say: the texts of every element with role status, in order.
+function liveTexts(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#stage [role=status]')]
+                                 .map((el) => el.textContent));
+}
+
+module.exports.answerFor = answerFor;
+module.exports.liveTexts = liveTexts;
