@@ -74,7 +74,9 @@ test('played chords select, clicked chords are sent', async () => {
     // A click on the front of g sends the keys it lights, MIDI note 36 for the picture's c.
     const g = table.parts.find((p) => p.root === 8 && p.y === 400);
     await page.mouse.click(g.x + 10, g.y + 20);
-    const lit = answerFor(table, 0, [1, 1, 0], 8);
+    const ticks = await page.$$eval('#c91 input, #c92 input, #c93 input', (els) => els.map((el) => el.checked ? 1 : 0));
+    const lit = answerFor(table, 0, ticks, 8);
+    assert.deepStrictEqual(await resultTexts(page), [lit.title, lit.keys, lit.quality]);
     const notes = [...new Set(lit.lit.map((id) => table.parts.find((p) => p.id === id).root))]
                       .map((root) => 36 + root - 1).sort((a, b) => a - b);
     const sentOn = await page.evaluate(() => window.__midi.sent.filter((m) => (m[0] & 0xF0) === 0x90));
