@@ -37,7 +37,8 @@ window.melvoraSynth = function () {
         window.melvoraSound = {context: context, synth: synth, played: []};
         return {
           play: function (notes, milliseconds) {
-            if (context.state == 'suspended' && context.resume) context.resume();
+            // A context made before the page was touched starts suspended; it may refuse still.
+            if (context.state == 'suspended' && context.resume) context.resume().catch(function () {});
             off();
             notes.forEach(function (note) { synth.midiNoteOn(0, note, 100); });
             sounding = notes.slice();

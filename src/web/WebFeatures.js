@@ -31,9 +31,10 @@ mergeInto(LibraryManager.library, {
           script.onerror = function () { reject(new Error('sound.js')); };
           document.head.appendChild(script);
         });
-        MVF.sound.catch(function (error) {
+        MVF.sound.then(function () { Module['_mv_sound_loaded'](1); }, function (error) {
           console.warn('melvora: kein Ton verfügbar (' + error.message + ')');
           MVF.sound = null;  // the next chord tries again
+          Module['_mv_sound_loaded'](0);
         });
       }
       return MVF.sound;

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/Shell.h"
+#include "sound/SoundFeature.h"
 #include "ui/PanelLayout.h"
 #include "ui/web/PageCalls.h"
 #include "ui/web/WebToolkit.h"
@@ -39,6 +40,14 @@ EMSCRIPTEN_KEEPALIVE unsigned char* mv_inbox() {
 EMSCRIPTEN_KEEPALIVE void mv_midi_input(int count) {
     if (auto* port = melvora::web::OpenedWebMidi())
         port->Deliver(inbox, static_cast<std::size_t>(count));
+}
+
+// Whether the page's synthesizer could be fetched and started: the panel says so.
+EMSCRIPTEN_KEEPALIVE void mv_sound_loaded(int loaded) {
+    Toolkit().SetText(melvora::SoundStatusField, loaded ? "Klavier \xFC"
+                                                          "ber Web Audio"
+                                                        : melvora::NoSoundText);
+    Toolkit().Flush();
 }
 
 // The MIDI dialog's answer, as a choice text in the inbox.
