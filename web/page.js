@@ -3,11 +3,14 @@
 'use strict';
 (function () {
   var stage = document.getElementById('stage');
+  // Zoom, not a transform: the stage is laid out and drawn at the screen's own pixels, so text
+  // and pictures are drawn sharp at any scale rather than scaled as a finished layer. The
+  // stage's own place is zoomed too, so it is given in unzoomed pixels.
   function fit() {
     var scale = Math.min(innerWidth / 700, innerHeight / 500);
-    stage.style.transform = scale == 1 ? '' : 'scale(' + scale + ')';
-    stage.style.left = Math.max(0, (innerWidth - 700 * scale) / 2) + 'px';
-    stage.style.top = Math.max(0, (innerHeight - 500 * scale) / 2) + 'px';
+    stage.style.zoom = scale;
+    stage.style.left = Math.max(0, (innerWidth - 700 * scale) / 2) / scale + 'px';
+    stage.style.top = Math.max(0, (innerHeight - 500 * scale) / 2) / scale + 'px';
   }
   addEventListener('resize', fit);
   fit();

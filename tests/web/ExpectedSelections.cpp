@@ -14,6 +14,7 @@
 #include "app/App.h"
 #include "app/Shell.h"
 #include "assets/Assets.h"
+#include "keyboard/KeyPictures.h"
 #include "keyboard/Keyboard.h"
 #include "keyboard/NoteLabels.h"
 #include "sound/Voicing.h"
@@ -59,6 +60,15 @@ Bmp Load(int pictureId) {
     return bmp;
 }
 
+// The pixel and its eight neighbours have one colour.
+bool Flat(const Bmp& bmp, int x, int y) {
+    if (x < 1 || y < 1 || x + 1 >= bmp.width || y + 1 >= bmp.height) return false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (bmp.Pixel(x + dx, y + dy) != bmp.Pixel(x, y)) return false;
+    return true;
+}
+
 std::string Colour(int c) {
     return "[" + std::to_string(c & 255) + "," + std::to_string((c >> 8) & 255) + "," +
            std::to_string((c >> 16) & 255) + "]";
@@ -77,11 +87,12 @@ void PrintParts(const FakeToolkit& tk) {
     for (const KeyPart& part : KeyParts()) {
         const Bmp normal = Load(part.normal), lit = Load(part.highlighted);
         int sx = -1, sy = -1;
-        // The first pixel from the middle down that differs and lies under no label.
+        // The first pixel from the middle down that differs, lies in a flat fill (so that a
+        // scaled stage shows its colour around it too) and under no label.
         for (int y = normal.height / 2; y < normal.height && sx < 0; ++y)
             for (int x = 2; x < normal.width - 2 && sx < 0; ++x)
-                if (normal.Pixel(x, y) != lit.Pixel(x, y) &&
-                    !UnderLabel(tk, part.x + x, part.y + y))
+                if (normal.Pixel(x, y) != lit.Pixel(x, y) && Flat(normal, x, y) &&
+                    Flat(lit, x, y) && !UnderLabel(tk, part.x + x, part.y + y))
                     sx = x, sy = y;
         std::printf(
             "%s{\"id\":%d,\"x\":%d,\"y\":%d,\"w\":%d,\"h\":%d,\"sample\":[%d,%d],"
@@ -91,6 +102,21 @@ void PrintParts(const FakeToolkit& tk) {
             Colour(lit.Pixel(sx, sy)).c_str());
     }
     std::printf("],\n");
+    // Every colour of the ten pictures, and where the note labels lie.
+    std::set<int> palette;
+    for (int id = LowerPartNormal; id <= UpperPartEHighlighted; ++id) {
+        const Bmp bmp = Load(id);
+        for (int y = 0; y < bmp.height; ++y)
+            for (int x = 0; x < bmp.width; ++x) palette.insert(bmp.Pixel(x, y));
+    }
+    std::string colours, labels;
+    for (int c : palette) colours += (colours.empty() ? "" : ",") + Colour(c);
+    for (int id : NoteLabelIds()) {
+        const auto& l = tk.At(id);
+        labels += (labels.empty() ? "[" : ",[") + std::to_string(l.x) + "," + std::to_string(l.y) +
+                  "," + std::to_string(l.w) + "," + std::to_string(l.h) + "]";
+    }
+    std::printf("\"palette\":[%s],\"labels\":[%s],\n", colours.c_str(), labels.c_str());
 }
 
 class Steps {
