@@ -14,6 +14,12 @@
   }
   addEventListener('resize', fit);
   fit();
+  // The stage's two faces are wanted as soon as it is drawn: their loading starts now, beside
+  // the program's, rather than when the first text asks for them.
+  if (document.fonts && document.fonts.load) {
+    document.fonts.load('37px "Times New Roman"');
+    document.fonts.load('19px "Arial"');
+  }
 })();
 
 // Offline after one visit; registered once the page is up, so it costs the first render nothing.

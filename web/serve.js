@@ -14,6 +14,16 @@ const types = {
 };
 const compressible = new Set(['.html', '.js', '.css', '.wasm', '.json', '.webmanifest', '.sf2']);
 
+// Each file is compressed once, as a static host keeps its compressed files.
+const cache = new Map();
+function compressed(file, body) {
+  const stamp = fs.statSync(file).mtimeMs, known = cache.get(file);
+  if (known && known.stamp === stamp) return known.body;
+  const packed = zlib.gzipSync(body, {level: 9});
+  cache.set(file, {stamp, body: packed});
+  return packed;
+}
+
 function handler(root) {
   root = path.resolve(root);
   return (request, response) => {
@@ -33,7 +43,7 @@ function handler(root) {
       const headers = {'Content-Type': types[ext] || 'application/octet-stream',
                        'Cache-Control': 'no-cache'};
       if (compressible.has(ext) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-        body = zlib.gzipSync(body, {level: 9});
+        body = compressed(file, body);
         headers['Content-Encoding'] = 'gzip';
       }
       headers['Content-Length'] = body.length;

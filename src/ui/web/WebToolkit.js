@@ -9,8 +9,7 @@ mergeInto(LibraryManager.library, {
     inputs: {},     // the form control of a check box (its label is in els)
     rects: {},
     fonts: {},      // font id -> [face, pixels]
-    pictures: {},   // picture id -> object URL
-    decoded: [],    // promises of the pictures' decoding
+    pictures: {},   // picture id -> its pixels (ImageData)
     timers: {},
     group: null,    // the keyboard's focus control
     parts: {},      // picture ids that are keys of the keyboard
@@ -63,10 +62,8 @@ mergeInto(LibraryManager.library, {
           });
           break;
         case 7:  // picture
-          el = document.createElement('img');
+          el = document.createElement('canvas');
           el.className = 'picture';
-          el.alt = '';
-          el.draggable = false;
           el.addEventListener('pointerdown', function (e) {
             if (e.button == 0) MV.deliver(id, 0);
           });
@@ -79,7 +76,6 @@ mergeInto(LibraryManager.library, {
       el.id = 'c' + id;
       if (MV.parts[id]) {
         el.setAttribute('role', 'button');
-        el.removeAttribute('alt');
       } else if (MV.silent[id]) {
         el.setAttribute('aria-hidden', 'true');
       }
@@ -106,11 +102,25 @@ mergeInto(LibraryManager.library, {
   mv_font_face: function (fontId, face, pixels) { MV.fonts[fontId] = [UTF8ToString(face), pixels]; },
   mv_picture__deps: ['$MV'],
   mv_picture: function (pictureId, bmp, size) {
-    var blob = new Blob([HEAPU8.slice(bmp, bmp + size)], {type: 'image/bmp'});
-    var url = URL.createObjectURL(blob), image = new Image();
-    image.src = url;
-    MV.pictures[pictureId] = url;
-    MV.decoded.push(image.decode().catch(function () {}));
+    // A 24-bit BMP, rows bottom-up and padded to four bytes, as pixels to draw at once (an
+    // image element would decode it later and show the stage incomplete for a while).
+    var view = new DataView(HEAPU8.buffer, bmp, size);
+    var width = view.getInt32(18, true), height = view.getInt32(22, true);
+    var bottomUp = height > 0, offset = view.getUint32(10, true);
+    height = Math.abs(height);
+    if (view.getUint16(28, true) != 24 || width <= 0 || height <= 0) return;
+    var stride = (width * 3 + 3) & ~3, image = new ImageData(width, height), px = image.data;
+    for (var y = 0; y < height; ++y) {
+      var row = offset + (bottomUp ? height - 1 - y : y) * stride;
+      for (var x = 0; x < width; ++x) {
+        var from = bmp + row + x * 3, to = (y * width + x) * 4;
+        px[to] = HEAPU8[from + 2];
+        px[to + 1] = HEAPU8[from + 1];
+        px[to + 2] = HEAPU8[from];
+        px[to + 3] = 255;
+      }
+    }
+    MV.pictures[pictureId] = image;
   },
   mv_create__deps: ['$MV'],
   mv_create: function (id, kind, flags) {
@@ -187,7 +197,14 @@ mergeInto(LibraryManager.library, {
   },
   mv_show_picture__deps: ['$MV'],
   mv_show_picture: function (id, pictureId) {
-    MV.els[id].src = MV.pictures[pictureId] || '';
+    var el = MV.els[id], image = MV.pictures[pictureId];
+    if (!image) {
+      el.width = el.width;  // cleared
+      return;
+    }
+    if (el.width != image.width) el.width = image.width;
+    if (el.height != image.height) el.height = image.height;
+    el.getContext('2d').putImageData(image, 0, 0);
   },
   mv_accessible_name__deps: ['$MV'],
   mv_accessible_name: function (id, name) {
@@ -247,8 +264,8 @@ mergeInto(LibraryManager.library, {
   },
   mv_ready__deps: ['$MV'],
   mv_ready: function () {
-    // The stage is shown whole: once its pictures are decoded and its fonts loaded.
-    Promise.all(MV.decoded).then(function () { return document.fonts.ready; }).then(function () {
+    // The stage is shown whole: once its fonts are loaded.
+    document.fonts.ready.then(function () {
       MV.stage().classList.add('ready');
       document.dispatchEvent(new Event('melvora-ready'));
     });
