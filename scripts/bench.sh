@@ -48,5 +48,9 @@ echo "== files and sockets of a scripted session (strace, Xvfb)"
 echo "== MIDI note-on to pixels beside a click (Xvfb, private JACK server)"
 /usr/bin/python3 bench/midi_latency.py --program "$program" --rounds 30
 
+echo "== the web edition beside a bare page (Debian's Chromium, headless, localhost)"
+scripts/web.sh --build-only >/dev/null
+NODE_PATH="$PWD/web/node_modules" node bench/web/web-bench.js build/web/site "$runs"
+
 echo "== the performance goals"
 /usr/bin/python3 bench/goals.py "$log"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every package that building, running and testing need on Debian 12.
-# Safe to run again: packages already present are left alone.
+# Safe to run again: packages already present are left alone. "install-deps.sh web": only what
+# the web edition needs.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,19 @@ packages=(
   librtmidi-dev jackd2 python3-rtmidi
   libfluidsynth-dev pulseaudio pulseaudio-utils python3-numpy
 )
+
+# The web edition (scripts/web.sh) needs only these; its npm packages come from its lock file.
+web_packages=(
+  cmake make emscripten chromium fonts-liberation2 python3 python3-fonttools python3-brotli
+  timgm6mb-soundfont
+)
+# node and npm may come from elsewhere than Debian (a newer node brings its own npm).
+command -v npm >/dev/null 2>&1 || web_packages+=(nodejs npm)
+if [ "${1:-}" = web ]; then
+  packages=("${web_packages[@]}")
+else
+  packages+=("${web_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

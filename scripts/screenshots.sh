@@ -23,3 +23,7 @@ chart_dir="$(mktemp -d)"
 trap 'rm -rf "$chart_dir"' EXIT
 "$build/src/app/melvora" --tabelle casio "$chart_dir/tabelle.pdf"
 pdftoppm -r 80 -png -singlefile "$chart_dir/tabelle.pdf" docs/chart-casio
+
+# The web edition on a phone-sized and a desktop-sized viewport.
+scripts/web.sh --build-only >/dev/null
+NODE_PATH="$PWD/web/node_modules" node bench/web/screenshots.js build/web/site docs

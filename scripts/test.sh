@@ -51,9 +51,10 @@ cmake --build --preset asan -j"$jobs"
 ASAN_OPTIONS="suppressions=$PWD/tests/asan.supp:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-  dbus-run-session -- ctest --preset asan -j"$jobs" -E '^e2e$' -LE '^package$'
+  dbus-run-session -- ctest --preset asan -j"$jobs" -E '^e2e$' -LE '^(package|web)$'
 # e2e is left out here: among its checks is the growth of the program's resident memory over a
 # burst of clicks, and ASan's quarantine keeps freed memory resident by design (+170 MB over the
 # burst), so that check cannot hold under ASan. The same program code runs under ASan through the
 # storm test, which drives ten thousand real widget inputs through it. The package test builds its
-# own optimised build, so running it again here would check nothing new.
+# own optimised build, so running it again here would check nothing new. The web edition's tests
+# (label web) build and test the site in the browser; the site is the same for both builds.

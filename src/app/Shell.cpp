@@ -107,20 +107,23 @@ void SelectChord(App& app, const ChordRequest& request) {
     ShowResolvedChord(app, true, true, ChordOrigin::Midi);
 }
 
+void HandleEvent(App& app, int kind) {
+    if (kind == ControlEvent) {
+        const int control = app.toolkit.EventControl();
+        if (IsPanelControl(control))
+            OfferToFeatures(app, kind, control);
+        else
+            RunControlCycle(app, control);
+    } else if (kind == TimerEvent || kind == MidiInputEvent) {
+        OfferToFeatures(app, kind, app.toolkit.EventControl());
+    }
+}
+
 void RunEventLoop(App& app) {
-    Toolkit& tk = app.toolkit;
     int lastEventKind = 0;
     do {
-        lastEventKind = tk.WaitForEvent();
-        if (lastEventKind == ControlEvent) {
-            const int control = tk.EventControl();
-            if (IsPanelControl(control))
-                OfferToFeatures(app, lastEventKind, control);
-            else
-                RunControlCycle(app, control);
-        } else if (lastEventKind == TimerEvent || lastEventKind == MidiInputEvent) {
-            OfferToFeatures(app, lastEventKind, tk.EventControl());
-        }
+        lastEventKind = app.toolkit.WaitForEvent();
+        HandleEvent(app, lastEventKind);
     } while (lastEventKind != CloseRequest);
 }
 

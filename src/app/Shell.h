@@ -32,6 +32,12 @@ struct ChordRequest {
 };
 void SelectChord(App& app, const ChordRequest& request);
 
+// One event just yielded by the toolkit, of `kind`, handled to the end: a control event of the
+// window runs the control cycle, those of the panel, timers and MIDI input go to the features.
+// A toolkit that delivers its events itself instead of through WaitForEvent (a browser's) calls
+// this for each of them.
+void HandleEvent(App& app, int kind);
+
 // Waits for events one at a time and handles each to the end: control events of the window run
 // the control cycle, those of the panel, timers and MIDI input go to the features; returns after
 // a close request.

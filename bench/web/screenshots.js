@@ -1,0 +1,39 @@
+// The README's pictures of the web edition: E minor for YAMAHA on a phone-sized viewport (landscape,
+// device pixel ratio 3) and on a desktop-sized one. Usage: node bench/web/screenshots.js SITE DOCS
+'use strict';
+const path = require('path');
+const {serve} = require('../../web/serve.js');
+const {launch} = require('../../tests/web/support/browser.js');
+
+(async () => {
+  const site = await serve(path.resolve(process.argv[2] || 'build/web/site'));
+  const docs = path.resolve(process.argv[3] || 'docs');
+  const browser = await launch();
+  try {
+    for (const [name, options] of [
+      ['web-phone.png', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, isMobile: true, hasTouch: true}],
+      ['web-desktop.png', {viewport: {width: 1280, height: 800}, deviceScaleFactor: 1}]]) {
+      const context = await browser.newContext(options);
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await page.waitForSelector('#stage.ready');
+      const box = await page.$eval('#stage', (el) => {
+        const r = el.getBoundingClientRect();
+        return {x: r.x, y: r.y, scale: r.width / 700};
+      });
+      const at = (x, y) => ({x: box.x + x * box.scale, y: box.y + y * box.scale});
+      const click = async (x, y) => {
+        const p = at(x, y);
+        if (options.hasTouch) await page.touchscreen.tap(p.x, p.y);
+        else await page.mouse.click(p.x, p.y);
+      };
+      await click(518, 45);   // "Moll"
+      await click(159, 440);  // e
+      await page.screenshot({path: path.join(docs, name)});
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+})();

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the web edition into build/web/site/ (a folder of static files, index.html at its top)
+# and serves it on localhost, printing the address; with --build-only it only builds.
+# Installs what it needs: Debian's emscripten, node, npm, chromium, fonts and fontTools, and the
+# npm packages pinned by web/package-lock.json.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_only=0
+port="${MELVORA_WEB_PORT:-8080}"
+for arg in "$@"; do
+  case "$arg" in
+    --build-only) build_only=1 ;;
+    --port=*) port="${arg#--port=}" ;;
+    -h|--help) echo "Aufruf: scripts/web.sh [--build-only] [--port=PORT]"; exit 0 ;;
+    *) echo "scripts/web.sh: unbekannte Option »$arg«" >&2; exit 2 ;;
+  esac
+done
+
+scripts/install-deps.sh web
+if [ ! -d web/node_modules/js-synthesizer ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
+  (cd web && npm ci --no-audit --no-fund)
+fi
+
+# Emscripten's tools run on the machine's node with Debian's node modules. CMake runs the build's
+# own helper (the picture packer) under node; Debian's emcmake would add an option node 20 refuses.
+export NODE_PATH=/usr/share/nodejs
+cmake -S . -B build/web -DMELVORA_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
+cmake --build build/web -j"$(nproc)"
+echo "Die Seite liegt in build/web/site/"
+[ "$build_only" -eq 1 ] && exit 0
+exec node web/serve.js build/web/site "$port"

@@ -1,0 +1,274 @@
+// The page's side of the web toolkit (an Emscripten JavaScript library): each function makes or
+// changes one DOM element of the stage, and each DOM event goes back to the C++ side, which runs
+// the program's event step. Nothing here knows what a control means to the program.
+mergeInto(LibraryManager.library, {
+  $MV: {
+    ControlEvent: 13100,
+    TimerEvent: 13200,
+    els: {},        // element by control id
+    inputs: {},     // the form control of a check box (its label is in els)
+    rects: {},
+    fonts: {},      // font id -> [face, pixels]
+    pictures: {},   // picture id -> its pixels (ImageData)
+    timers: {},
+    group: null,    // the keyboard's focus control
+    parts: {},      // picture ids that are keys of the keyboard
+    silent: {},     // ids that only repeat what the keys say
+    others: {},     // pictures that show more of a key
+    current: [0, 0],
+    stage: function () { return document.getElementById('stage'); },
+    deliver: function (id, value) {
+      Module['_mv_deliver'](MV.ControlEvent, id, value);
+    },
+    make: function (id, kind, flags) {
+      var el, input;
+      switch (kind) {
+        case 1:  // check box
+          el = document.createElement('label');
+          el.className = 'checkbox';
+          input = document.createElement('input');
+          input.type = 'checkbox';
+          input.addEventListener('click', function () { MV.deliver(id, input.checked ? 1 : 0); });
+          el.appendChild(input);
+          el.appendChild(document.createElement('span'));
+          MV.inputs[id] = input;
+          break;
+        case 2:  // push button
+          el = document.createElement('button');
+          el.type = 'button';
+          el.addEventListener('click', function () { MV.deliver(id, 0); });
+          break;
+        case 3:  // group box with caption
+        case 4:  // sunken frame
+          el = document.createElement('div');
+          el.className = kind == 3 ? 'groupbox' : 'sunken';
+          el.setAttribute('aria-hidden', 'true');
+          if (kind == 3) el.appendChild(document.createElement('span'));
+          break;
+        case 5:  // text field
+          el = document.createElement('div');
+          el.className = 'field' + (flags & 1 ? ' centred' : '') + (flags & 0x20000 ? ' sunken' : '');
+          if (MV.silent[id]) {
+            el.setAttribute('aria-hidden', 'true');
+          } else {
+            el.setAttribute('role', 'status');
+            el.setAttribute('aria-atomic', 'true');
+          }
+          break;
+        case 6:  // drop-down list
+          el = document.createElement('select');
+          ['change', 'focus', 'blur'].forEach(function (type) {
+            el.addEventListener(type, function () { MV.deliver(id, el.selectedIndex); });
+          });
+          break;
+        case 7:  // picture
+          el = document.createElement('canvas');
+          el.className = 'picture';
+          el.addEventListener('pointerdown', function (e) {
+            if (e.button == 0) MV.deliver(id, 0);
+          });
+          el.addEventListener('dblclick', function () { MV.deliver(id, 0); });
+          el.addEventListener('contextmenu', function (e) { e.preventDefault(); MV.deliver(id, 0); });
+          // A press from assistive technology comes as a click with no pointer before it.
+          el.addEventListener('click', function (e) { if (e.detail == 0) MV.deliver(id, 0); });
+          break;
+      }
+      el.id = 'c' + id;
+      if (MV.parts[id]) {
+        el.setAttribute('role', 'button');
+      } else if (MV.silent[id]) {
+        el.setAttribute('aria-hidden', 'true');
+      }
+      return el;
+    },
+    colour: function (c) {
+      return c < 0 ? '' : 'rgb(' + (c & 255) + ',' + ((c >> 8) & 255) + ',' + ((c >> 16) & 255) + ')';
+    },
+    showMark: function () {
+      var a = MV.rects[MV.current[0]], b = MV.rects[MV.current[1]] || a;
+      if (!MV.group || !a) return;
+      var mark = MV.group.firstChild;
+      var left = Math.min(a[0], b[0]), top = Math.min(a[1], b[1]);
+      var right = Math.max(a[0] + a[2], b[0] + b[2]), bottom = Math.max(a[1] + a[3], b[1] + b[3]);
+      mark.style.cssText = 'left:' + (left + 2) + 'px;top:' + (top + 2) + 'px;width:' +
+          (right - left - 4) + 'px;height:' + (bottom - top - 4) + 'px';
+      MV.group.setAttribute('aria-activedescendant', 'c' + MV.current[0]);
+    },
+  },
+
+  mv_open__deps: ['$MV'],
+  mv_open: function (title) { document.title = UTF8ToString(title); },
+  mv_font_face__deps: ['$MV'],
+  mv_font_face: function (fontId, face, pixels) { MV.fonts[fontId] = [UTF8ToString(face), pixels]; },
+  mv_picture__deps: ['$MV'],
+  mv_picture: function (pictureId, bmp, size) {
+    // A 24-bit BMP, rows bottom-up and padded to four bytes, as pixels to draw at once (an
+    // image element would decode it later and show the stage incomplete for a while).
+    var view = new DataView(HEAPU8.buffer, bmp, size);
+    var width = view.getInt32(18, true), height = view.getInt32(22, true);
+    var bottomUp = height > 0, offset = view.getUint32(10, true);
+    height = Math.abs(height);
+    if (view.getUint16(28, true) != 24 || width <= 0 || height <= 0) return;
+    var stride = (width * 3 + 3) & ~3, image = new ImageData(width, height), px = image.data;
+    for (var y = 0; y < height; ++y) {
+      var row = offset + (bottomUp ? height - 1 - y : y) * stride;
+      for (var x = 0; x < width; ++x) {
+        var from = bmp + row + x * 3, to = (y * width + x) * 4;
+        px[to] = HEAPU8[from + 2];
+        px[to + 1] = HEAPU8[from + 1];
+        px[to + 2] = HEAPU8[from];
+        px[to + 3] = 255;
+      }
+    }
+    MV.pictures[pictureId] = image;
+  },
+  mv_create__deps: ['$MV'],
+  mv_create: function (id, kind, flags) {
+    var old = MV.els[id], el = MV.make(id, kind, flags);
+    MV.els[id] = el;
+    if (old) old.replaceWith(el);
+    else (MV.parts[id] || MV.others[id] ? MV.group : MV.stage()).appendChild(el);
+  },
+  mv_remove__deps: ['$MV'],
+  mv_remove: function (id) {
+    if (MV.els[id]) MV.els[id].remove();
+    delete MV.els[id];
+  },
+  mv_place__deps: ['$MV'],
+  mv_place: function (id, x, y, w, h) {
+    var s = MV.els[id].style;
+    s.left = x + 'px';
+    s.top = y + 'px';
+    s.width = w + 'px';
+    if (MV.els[id].tagName != 'SELECT') s.height = h + 'px';
+    MV.rects[id] = [x, y, w, h];
+    if (id == MV.current[0] || id == MV.current[1]) MV.showMark();
+  },
+  mv_text__deps: ['$MV'],
+  mv_text: function (id, text) {
+    var el = MV.els[id], t = UTF8ToString(text);
+    if (el.tagName == 'LABEL' || el.className == 'groupbox') {
+      el.lastChild.textContent = t;
+    } else if (el.classList.contains('field')) {
+      // Lines break at the text's line breaks and between words only, never inside a word.
+      el.textContent = '';
+      t.split(/( |\n)/).forEach(function (piece) {
+        if (piece == ' ' || piece == '\n' || piece == '') {
+          el.appendChild(document.createTextNode(piece));
+        } else {
+          el.appendChild(document.createElement('span')).textContent = piece;
+        }
+      });
+    } else {
+      el.textContent = t;
+    }
+  },
+  mv_font__deps: ['$MV'],
+  mv_font: function (id, fontId) {
+    var s = MV.els[id].style, font = MV.fonts[fontId];
+    s.fontFamily = font ? '"' + font[0] + '"' : '';
+    s.fontSize = font ? font[1] + 'px' : '';
+  },
+  mv_colour__deps: ['$MV'],
+  mv_colour: function (id, which, colour) {
+    MV.els[id].style[which == 1 ? 'color' : 'backgroundColor'] = MV.colour(colour);
+  },
+  mv_hidden__deps: ['$MV'],
+  mv_hidden: function (id, hidden) { MV.els[id].hidden = !!hidden; },
+  mv_enabled__deps: ['$MV'],
+  mv_enabled: function (id, enabled) {
+    var target = MV.inputs[id] || MV.els[id];
+    if ('disabled' in target) target.disabled = !enabled;
+    else target.setAttribute('aria-disabled', enabled ? 'false' : 'true');
+    MV.els[id].classList.toggle('disabled', !enabled);
+  },
+  mv_state__deps: ['$MV'],
+  mv_state: function (id, value) {
+    if (MV.inputs[id]) MV.inputs[id].checked = !!value;
+    else if (MV.els[id].tagName == 'SELECT') MV.els[id].selectedIndex = value;
+  },
+  mv_items__deps: ['$MV'],
+  mv_items: function (id, lines) {
+    var el = MV.els[id];
+    el.textContent = '';
+    UTF8ToString(lines).split('\n').slice(0, -1).forEach(function (item) {
+      el.appendChild(new Option(item));
+    });
+  },
+  mv_show_picture__deps: ['$MV'],
+  mv_show_picture: function (id, pictureId) {
+    var el = MV.els[id], image = MV.pictures[pictureId];
+    if (!image) {
+      el.width = el.width;  // cleared
+      return;
+    }
+    if (el.width != image.width) el.width = image.width;
+    if (el.height != image.height) el.height = image.height;
+    el.getContext('2d').putImageData(image, 0, 0);
+  },
+  mv_accessible_name__deps: ['$MV'],
+  mv_accessible_name: function (id, name) {
+    var target = MV.inputs[id] || MV.els[id], t = UTF8ToString(name);
+    if (t) target.setAttribute('aria-label', t);
+    else target.removeAttribute('aria-label');
+  },
+  mv_accessible_checked__deps: ['$MV'],
+  mv_accessible_checked: function (id, checked) {
+    if (MV.parts[id]) MV.els[id].setAttribute('aria-pressed', checked ? 'true' : 'false');
+  },
+  mv_group__deps: ['$MV'],
+  mv_group: function (name, description, parts, others, count, decorations, decorationCount) {
+    var group = document.createElement('div');
+    group.className = 'keys';
+    group.tabIndex = 0;
+    group.setAttribute('role', 'group');
+    group.setAttribute('aria-label', UTF8ToString(name));
+    group.setAttribute('aria-description', UTF8ToString(description));
+    group.appendChild(document.createElement('div')).className = 'mark';
+    for (var i = 0; i < count; ++i) {
+      MV.parts[HEAP32[(parts >> 2) + i]] = true;
+      var other = HEAP32[(others >> 2) + i];
+      if (other) MV.silent[other] = MV.others[other] = true;
+    }
+    for (i = 0; i < decorationCount; ++i) {
+      var d = HEAP32[(decorations >> 2) + i];
+      MV.silent[d] = true;
+      if (MV.els[d]) {
+        MV.els[d].setAttribute('aria-hidden', 'true');
+        MV.els[d].removeAttribute('role');
+      }
+    }
+    group.addEventListener('keydown', function (e) {
+      if (e.ctrlKey || e.altKey || e.metaKey) return;
+      var codes = {ArrowLeft: 1, ArrowRight: 2, Home: 3, End: 4, ' ': 5, Enter: 5};
+      var code = codes[e.key] || (e.key.length == 1 ? e.key.toLowerCase().charCodeAt(0) : 0);
+      if (code && Module['_mv_key'](code, e.shiftKey ? 1 : 0)) e.preventDefault();
+    });
+    MV.group = group;
+    MV.stage().appendChild(group);
+  },
+  mv_current_key__deps: ['$MV'],
+  mv_current_key: function (part, otherPart) {
+    MV.current = [part, otherPart];
+    MV.showMark();
+  },
+  mv_timer__deps: ['$MV'],
+  mv_timer: function (timerId, milliseconds) {
+    clearTimeout(MV.timers[timerId]);
+    delete MV.timers[timerId];
+    if (milliseconds < 0) return;
+    MV.timers[timerId] = setTimeout(function () {
+      delete MV.timers[timerId];
+      Module['_mv_deliver'](MV.TimerEvent, timerId, 0);
+    }, milliseconds);
+  },
+  mv_ready__deps: ['$MV'],
+  mv_ready: function () {
+    // The stage is shown whole: once its fonts are loaded.
+    document.fonts.ready.then(function () {
+      MV.stage().classList.add('ready');
+      document.dispatchEvent(new Event('melvora-ready'));
+    });
+  },
+  mv_post: function () { setTimeout(function () { Module['_mv_drain'](); }, 0); },
+});

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The page's side of the features' browser backends, in WebFeatures.js. Strings are UTF-8 and
+// end with a zero byte; a string the page returns is the caller's to free().
+extern "C" {
+// Settings in the browser's local storage, under the program's own keys; nullptr when unset.
+char* mv_setting(const char* key);
+void mv_remember(const char* key, const char* value);
+
+// Sound: whether the page can make any (Web Audio); the synthesizer and soundfont are fetched at
+// the first chord.
+int mv_sound_possible();
+void mv_sound_play(const int* notes, int count, int milliseconds);
+void mv_sound_stop();
+
+// Web MIDI: whether the browser has it; the ports are read from the access it gave, once the
+// user allowed it (asked for when the MIDI dialog opens).
+int mv_midi_possible();
+char* mv_midi_ports(int outputs);  // names, each ending with a line feed
+int mv_midi_connect(int output, const char* name);
+void mv_midi_send(const std::uint8_t* bytes, int count);
+// Opens the MIDI dialog; `current` is the choice in the form WebMidi.cpp writes.
+void mv_midi_ask(const char* current, int available);
+void mv_warn(const char* line);
+
+// Opens the printable chart page with the chart as JSON.
+void mv_chart(const char* json);
+}

@@ -1,0 +1,54 @@
+#include "web/WebChart.h"
+
+#include "ui/web/Latin1.h"
+#include "web/FeatureCalls.h"
+
+namespace melvora::web {
+namespace {
+
+std::string Quoted(const std::string& latin1) {
+    std::string out = "\"";
+    for (char c : Latin1ToUtf8(latin1)) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string Key(const chart::ChartKey& key) {
+    return "{\"name\":" + Quoted(key.name) + ",\"black\":" + (key.black ? "true" : "false") +
+           ",\"left\":" + std::to_string(key.left) + ",\"top\":" + std::to_string(key.top) +
+           ",\"right\":" + std::to_string(key.right) + ",\"bottom\":" + std::to_string(key.bottom) +
+           ",\"normal\":" + std::to_string(key.normalFill) +
+           ",\"pressed\":" + std::to_string(key.pressedFill) + "}";
+}
+
+std::string Cell(const chart::ChartCell& cell) {
+    std::string pressed;
+    for (std::size_t k = 0; k < cell.pressed.size(); ++k)
+        if (cell.pressed[k]) pressed += (pressed.empty() ? "" : ",") + std::to_string(k);
+    return "{\"symbol\":" + Quoted(cell.symbol) + ",\"keys\":" + Quoted(cell.keys) +
+           ",\"pressed\":[" + pressed + "]}";
+}
+
+template <typename List, typename Write>
+std::string Array(const List& list, Write write) {
+    std::string out = "[";
+    for (const auto& item : list) out += (out.size() > 1 ? "," : "") + write(item);
+    return out + "]";
+}
+
+}  // namespace
+
+std::string ChartJson(const chart::Chart& chart) {
+    return "{\"family\":" + Quoted(chart.familyName) +
+           ",\"keys\":" + Array(chart::ChartKeys(), Key) + ",\"columns\":" +
+           Array(chart.columns, [](const chart::ChartColumn& c) { return Quoted(c.title); }) +
+           ",\"rows\":" + Array(chart.rows, [](const auto& row) { return Array(row, Cell); }) + "}";
+}
+
+void WebChartPrinter::Print(const chart::Chart& chart) {
+    mv_chart(ChartJson(chart).c_str());
+}
+
+}  // namespace melvora::web

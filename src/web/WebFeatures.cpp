@@ -1,0 +1,51 @@
+#include "web/WebFeatures.h"
+
+#include <array>
+
+#include "app/Shell.h"
+#include "chart/ChartFeature.h"
+#include "midi/MidiFeature.h"
+#include "sound/SoundFeature.h"
+#include "ui/PanelLayout.h"
+#include "web/FeatureCalls.h"
+#include "web/WebChart.h"
+#include "web/WebMidi.h"
+#include "web/WebSound.h"
+
+namespace melvora::web {
+namespace {
+
+struct Backends {
+    WebSoundMemory soundMemory;
+    WebChartPrinter printer;
+    WebMidiDialog midiDialog;
+    WebMidiSettings midiSettings;
+};
+
+Backends& TheBackends() {
+    static Backends backends;
+    return backends;
+}
+
+}  // namespace
+
+void StartWebFeatures(App& app) {
+    Backends& b = TheBackends();
+    static MidiFeature midi(MidiServices{
+        OpenWebMidi,
+        [] { return mv_midi_possible() != 0; },
+        &b.midiDialog,
+        &b.midiSettings,
+        [](const std::string& line) { mv_warn(("melvora: " + line).c_str()); },
+    });
+    static SoundFeature sound(b.soundMemory, OpenWebSound);
+    static chart::ChartFeature chart(b.printer);
+    static const std::array<Feature*, 3> features{&midi, &sound, &chart};
+    StartFeatures(app, features);
+}
+
+void AnswerMidiDialog(const MidiChoice& choice) {
+    TheBackends().midiDialog.Answer(choice);
+}
+
+}  // namespace melvora::web

@@ -1,0 +1,84 @@
+// The web edition: the program's own start-up and event step on the web toolkit. The page calls
+// the exported functions below for each DOM event; each runs one event to the end.
+#include <emscripten.h>
+
+#include "app/App.h"
+#include "app/Shell.h"
+#include "sound/SoundFeature.h"
+#include "ui/PanelLayout.h"
+#include "ui/web/PageCalls.h"
+#include "ui/web/WebToolkit.h"
+#include "web/WebFeatures.h"
+#include "web/WebMidi.h"
+
+using melvora::web::WebToolkit;
+
+namespace {
+
+WebToolkit& Toolkit() {
+    static WebToolkit toolkit;
+    return toolkit;
+}
+
+melvora::App& Program() {
+    static melvora::App app(Toolkit());
+    return app;
+}
+
+// Where the page puts bytes and texts for the calls below.
+unsigned char inbox[4096];
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE unsigned char* mv_inbox() {
+    return inbox;
+}
+
+// `count` bytes from the chosen MIDI input, in the inbox.
+EMSCRIPTEN_KEEPALIVE void mv_midi_input(int count) {
+    if (auto* port = melvora::web::OpenedWebMidi())
+        port->Deliver(inbox, static_cast<std::size_t>(count));
+}
+
+// Whether the page's synthesizer could be fetched and started: the panel says so.
+EMSCRIPTEN_KEEPALIVE void mv_sound_loaded(int loaded) {
+    Toolkit().SetText(melvora::SoundStatusField, loaded ? "Klavier \xFC"
+                                                          "ber Web Audio"
+                                                        : melvora::NoSoundText);
+    Toolkit().Flush();
+}
+
+// The MIDI dialog's answer, as a choice text in the inbox.
+EMSCRIPTEN_KEEPALIVE void mv_midi_answer() {
+    const auto choice = melvora::web::ChoiceFromText(
+        reinterpret_cast<const char*>(static_cast<unsigned char*>(inbox)));
+    if (!choice) return;
+    melvora::web::AnswerMidiDialog(*choice);
+    Toolkit().Deliver(melvora::ControlEvent, melvora::MidiButton, 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void mv_deliver(int kind, int control, int value) {
+    Toolkit().Deliver(kind, control, value);
+}
+
+EMSCRIPTEN_KEEPALIVE int mv_key(int code, int shifted) {
+    return Toolkit().DeliverKey(code, shifted != 0) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void mv_drain() {
+    Toolkit().DrainPosted();
+}
+
+}  // extern "C"
+
+int main() {
+    melvora::App& app = Program();
+    Toolkit().SetHandler([&app](int kind) { melvora::HandleEvent(app, kind); });
+    if (!melvora::StartUp(app)) return 1;
+    melvora::web::StartWebFeatures(app);
+    Toolkit().Flush();
+    mv_ready();
+    return 0;
+}

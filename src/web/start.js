@@ -1,0 +1,2 @@
+// Starts the program once its script has loaded.
+createMelvora();

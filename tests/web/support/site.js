@@ -1,0 +1,60 @@
+// The built site served on localhost and opened in a fresh browser page for one test.
+'use strict';
+const path = require('path');
+const {execFileSync} = require('child_process');
+const {serve} = require('../../../web/serve.js');
+const {launch} = require('./browser.js');
+
+const siteRoot = process.env.MELVORA_WEB_SITE ||
+                 path.resolve(__dirname, '../../../build/web/site');
+
+// The desktop program's answers, from the native tool the build made.
+function expected() {
+  const tool = process.env.MELVORA_WEB_EXPECTED;
+  if (!tool) throw new Error('MELVORA_WEB_EXPECTED names no tool');
+  return JSON.parse(execFileSync(tool, {maxBuffer: 64 << 20}).toString('utf8'));
+}
+
+// Opens the page at 700 x 500 (scale 1: a stage pixel is a screen pixel) unless told otherwise.
+async function open(options = {}) {
+  const site = await serve(siteRoot);
+  const browser = await launch();
+  const context = await browser.newContext({viewport: {width: 700, height: 500}, ...options.context});
+  if (options.init) await context.addInitScript(options.init);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(site.url + (options.path || ''));
+  await page.waitForSelector('#stage.ready');
+  return {
+    site, browser, context, page, errors,
+    async close() {
+      await browser.close();
+      await site.close();
+    },
+  };
+}
+
+// The three result fields as the page shows them.
+function resultTexts(page) {
+  return page.evaluate(() => ['c101', 'c102', 'c103'].map((id) => document.getElementById(id).textContent));
+}
+
+module.exports = {open, expected, resultTexts, siteRoot};
+
+// The desktop program's answer after a click on `root` of `family` with these ticks.
+function answerFor(table, family, ticks, root) {
+  const step = table.steps.find((s) => s.lit && s.family === family && s.root === root &&
+                                       s.ticks.join() === ticks.join());
+  if (!step) throw new Error(`no answer for ${family} ${ticks} ${root}`);
+  return step;
+}
+
+// What the page's live regions say: the texts of every element with role status, in order.
+function liveTexts(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#stage [role=status]')]
+                                 .map((el) => el.textContent));
+}
+
+module.exports.answerFor = answerFor;
+module.exports.liveTexts = liveTexts;
