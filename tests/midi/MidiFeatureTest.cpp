@@ -56,13 +56,16 @@ const std::string Unavailable = "MIDI nicht verf\xFCgbar";  // Latin-1, as the f
 class PortHandle final : public MidiPort {
 public:
     explicit PortHandle(FakeMidiPort& port) : port_(port) {}
-    bool Open(InputHandler h) override { return port_.Open(std::move(h)); }
+    bool Open(InputHandler h, NoticeHandler n) override {
+        return port_.Open(std::move(h), std::move(n));
+    }
     void Close() override { port_.Close(); }
     std::string SystemName() const override { return port_.SystemName(); }
     std::vector<MidiEndpoint> Sources() override { return port_.Sources(); }
     std::vector<MidiEndpoint> Destinations() override { return port_.Destinations(); }
     bool ConnectSource(const std::string& n) override { return port_.ConnectSource(n); }
     bool ConnectDestination(const std::string& n) override { return port_.ConnectDestination(n); }
+    std::vector<std::string> InputFeeds() override { return port_.InputFeeds(); }
     void Send(const std::vector<std::uint8_t>& m) override { port_.Send(m); }
 
 private:
@@ -79,14 +82,15 @@ protected:
 
     MidiServices Services() {
         MidiServices s;
-        s.open = [this](MidiPort::InputHandler h, std::string& why) -> std::unique_ptr<MidiPort> {
+        s.open = [this](MidiPort::InputHandler h, MidiPort::NoticeHandler n,
+                        std::string& why) -> std::unique_ptr<MidiPort> {
             ++opens;
             if (!systemThere) {
                 why = "MIDI nicht verf\xC3\xBCgbar (keins da)";
                 return nullptr;
             }
             auto handle = std::make_unique<PortHandle>(*port);
-            handle->Open(std::move(h));
+            handle->Open(std::move(h), std::move(n));
             return handle;
         };
         s.mightHaveMidi = [this] { return hint; };

@@ -38,11 +38,16 @@ class Probe:
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.lines = []
         self._queue = queue.Queue()
+        self.notices = queue.Queue()  # what the MIDI system told, as numbers
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
         for text in self.proc.stdout:
-            self._queue.put(text.rstrip("\n"))
+            text = text.rstrip("\n")
+            if text.startswith("notice "):
+                self.notices.put(int(text[len("notice "):]))
+            else:
+                self._queue.put(text)
 
     def line(self, timeout=5.0):
         try:
@@ -126,9 +131,9 @@ def receive(midi_in, count, timeout=5.0):
     return got
 
 
-# RtMidi gives each direction a client of its own; JACK names the second "Melvora-01".
+# One JACK client with both ports.
 OWN_INPUT = "Melvora:Eingang"
-OWN_OUTPUT = "Melvora-01:Ausgang"
+OWN_OUTPUT = "Melvora:Ausgang"
 
 
 def test_own_ports_under_the_client_name(probe):

@@ -23,7 +23,9 @@ std::optional<MidiChoice> QtMidiSettings::Load() {
     MidiChoice c;
     c.source = s.value(QStringLiteral("source")).toString().toStdString();
     c.destination = s.value(QStringLiteral("destination")).toString().toStdString();
-    c.inputChannel = std::clamp(s.value(QStringLiteral("inputChannel"), 0).toInt(), 0, 16);
+    c.inputChannel =
+        std::clamp(s.value(QStringLiteral("inputChannel"), HeldNotes::AllButDrums).toInt(),
+                   HeldNotes::AllButDrums, 16);
     c.outputChannel = std::clamp(s.value(QStringLiteral("outputChannel"), 1).toInt(), 1, 16);
     c.sendKeys = s.value(QStringLiteral("sendKeys"), false).toBool();
     return c;

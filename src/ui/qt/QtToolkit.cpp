@@ -20,6 +20,7 @@
 #include "ui/qt/Application.h"
 #include "ui/qt/ControlWidgets.h"
 #include "ui/qt/KeyboardFocus.h"
+#include "ui/qt/QuitSignals.h"
 
 namespace melvora {
 namespace {
@@ -121,6 +122,7 @@ ToolkitStart QtToolkit::InitToolkit() {
     if (application_) {
         busWarmUp_.Start();
         databaseWarmUp_.Start();
+        quitSignals_ = std::make_unique<qt::QuitSignals>([this] { events_.Push(CloseRequest, 0); });
     }
     return started.start;
 }
@@ -482,6 +484,10 @@ void QtToolkit::FlipTick(int id) {
     auto* box = static_cast<QCheckBox*>(control->widget);
     const QSignalBlocker quiet(box);
     box->setChecked(!box->isChecked());
+}
+
+void QtToolkit::EndBySignal() const {
+    if (quitSignals_) quitSignals_->EndBySignal();
 }
 
 int QtToolkit::EventControl() {
