@@ -99,6 +99,8 @@ public:
         return Join(name, destination_, false);
     }
 
+    bool TellsChanges() const override { return true; }
+
     std::vector<std::string> InputFeeds() override {
         std::lock_guard<std::mutex> hold(lock_);
         if (!client_) return {};

@@ -256,8 +256,11 @@ void MidiFeature::Reconcile(App& app) {
         destinationSeen_ = destinationThere;
     }
     feeds_ = port_->InputFeeds();
+    // A system that tells of changes is looked at only while something is missing, in case a
+    // notice went astray; one that does not, whenever a port is chosen.
     const bool missing = (!choice_.source.empty() && !sourceThere_) || !destinationThere;
-    if (missing)
+    const bool chosen = !choice_.source.empty() || !choice_.destination.empty();
+    if (missing || (chosen && !port_->TellsChanges()))
         app.toolkit.StartTimer(LookTimerId, LookMilliseconds);
     else
         app.toolkit.StopTimer(LookTimerId);

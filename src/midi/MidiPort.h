@@ -55,6 +55,9 @@ public:
     virtual bool ConnectSource(const std::string& name) = 0;
     virtual bool ConnectDestination(const std::string& name) = 0;
 
+    // Whether onNotice tells of ports and connections coming and going.
+    virtual bool TellsChanges() const = 0;
+
     // The ports that feed the program's input now, whoever connected them.
     virtual std::vector<std::string> InputFeeds() = 0;
 };

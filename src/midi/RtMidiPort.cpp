@@ -118,6 +118,8 @@ public:
         return out_ && Connect(*out_, name, OutputName);
     }
 
+    bool TellsChanges() const override { return false; }
+
     // RtMidi tells nothing of connections made by others: only the program's own is known.
     std::vector<std::string> InputFeeds() override {
         if (source_.empty()) return {};

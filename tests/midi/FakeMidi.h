@@ -47,6 +47,7 @@ public:
     bool ConnectDestination(const std::string& name) override {
         return Choose(destinations, name, connectedDestination);
     }
+    bool TellsChanges() const override { return tellsChanges; }
     std::vector<std::string> InputFeeds() override {
         std::vector<std::string> feeds;
         if (!connectedSource.empty()) feeds.push_back(connectedSource);
@@ -68,6 +69,7 @@ public:
     }
 
     bool available = true;
+    bool tellsChanges = true;
     bool open = false;
     InputHandler handler;
     NoticeHandler noticeHandler;
