@@ -27,7 +27,7 @@ bool IsOwnPort(const std::string& name) {
     const std::string client = MidiPort::ClientName;
     const std::string in = MidiPort::InputName;
     const std::string out = MidiPort::OutputName;
-    // ALSA: "Melvora:Eingang 129:0"; JACK: "Melvora:Eingang", "Melvora-01:Ausgang".
+    // "Melvora:Eingang 129:0", "Melvora:Ausgang 130:0".
     if (name.rfind(client, 0) != 0) return false;
     const std::size_t colon = name.find(':');
     if (colon == std::string::npos) return false;

@@ -67,8 +67,8 @@ def close_gracefully(program):
 
 
 def own_output(jack, timeout=10.0):
-    """RtMidi gives each direction a JACK client of its own: "Melvora" or "Melvora-01"; the
-    output comes last when the program opens MIDI."""
+    """The program's output port ("Melvora:Ausgang"; a second instance's client would be
+    "Melvora-01"); it is there once the program has opened MIDI."""
     deadline = time.monotonic() + timeout
     while True:
         names = [p for p in jack.ports_or_none() or [] if p.startswith("Melvora") and
@@ -467,9 +467,9 @@ def test_a_jack_server_killed_and_started_again_is_found_again(jack, midi_progra
     assert len(lines) == 1 and lines[0].startswith("melvora: MIDI: JACK-Server"), lines
 
 
-@pytest.mark.parametrize("number", [signal.SIGTERM, signal.SIGINT, signal.SIGHUP],
-                         ids=["SIGTERM", "SIGINT", "SIGHUP"])
-def test_a_signal_lets_go_of_the_keys_sent(jack, midi_program, screen_of, number):
+def sending_program(jack, midi_program, screen_of):
+    """The program sending keys to a receiver chosen as its destination, with the receiver's
+    start-up checked (nothing sent) and its connection seen to carry notes."""
     receiver = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung")
     receiver.open_virtual_port("Ohr")
     program = midi_program(send=True, destination="Begleitung:Ohr")
@@ -489,12 +489,34 @@ def test_a_signal_lets_go_of_the_keys_sent(jack, midi_program, screen_of, number
     time.sleep(0.6)
     while receiver.get_message():
         pass
+    return program, receiver
 
-    program.click(KEY_PART_POINT[12])  # g: note 43
-    os.kill(program.proc.pid, number)
-    assert program.wait_exit(10) == -number
+
+def expect_g_let_go_at_once(receiver):
     got = receive(receiver, 2)
     assert [m for m, _ in got] == [[0x90, 43, 100], [0x80, 43, 64]]
-    assert got[1][1] < 0.25, "let go by the timer, not at the signal"
+    assert got[1][1] < 0.25, "let go by the timer, not at the end"
+
+
+@pytest.mark.parametrize("number", [signal.SIGTERM, signal.SIGINT, signal.SIGHUP],
+                         ids=["SIGTERM", "SIGINT", "SIGHUP"])
+def test_a_signal_lets_go_of_the_keys_sent(jack, midi_program, screen_of, number):
+    program, receiver = sending_program(jack, midi_program, screen_of)
+    program.click(KEY_PART_POINT[12])  # g: note 43
+    os.kill(program.proc.pid, number)
+    assert program.wait_exit(10) == -number, "not ended by the signal"
+    expect_g_let_go_at_once(receiver)
     assert program.stderr_text() == ""
+    receiver.close_port()
+
+
+def test_a_lost_display_still_lets_go_of_the_keys_sent(jack, midi_program, screen_of, xserver):
+    """With its display connection gone Qt ends the process with exit(1), past the window's
+    close."""
+    program, receiver = sending_program(jack, midi_program, screen_of)
+    program.click(KEY_PART_POINT[12])
+    subprocess.run(["xdotool", "windowkill", str(program.window.id)], env=xserver.env(),
+                   check=True, timeout=10)
+    assert program.wait_exit(10) == 1
+    expect_g_let_go_at_once(receiver)
     receiver.close_port()
