@@ -218,9 +218,11 @@ void MidiFeature::Apply(App& app, const MidiChoice& choice) {
     choice_ = choice;
     input_.Reset();
     input_.SetChannelFilter(choice.inputChannel);
-    if (port_ && !serverLost_) {
+    if (port_) {
         sender_->ReleaseAll();
         sender_->SetChannel(choice.outputChannel);
+    }
+    if (port_ && !serverLost_) {
         // What is not connected now is connected anew; what is stays, so that connecting
         // does not disturb what others connected to the program's ports.
         if (choice.source != source_ && !source_.empty()) {
@@ -229,7 +231,7 @@ void MidiFeature::Apply(App& app, const MidiChoice& choice) {
         }
         if (!Has(port_->InputFeeds(), choice.source)) sourceSeen_ = false;
         if (choice.destination != destination_) {
-            port_->ConnectDestination("");
+            if (!destination_.empty()) port_->ConnectDestination("");
             destination_.clear();
             destinationSeen_ = false;
         }

@@ -600,6 +600,24 @@ TEST_F(MidiFeatureTest, AServerThatGoesAndComesBackIsSaidAndReconnected) {
     EXPECT_EQ(warnings.size(), 1u);
 }
 
+TEST_F(MidiFeatureTest, AChoiceMadeWhileTheServerIsGoneTakesEffectWhenItIsBack) {
+    settings.stored = MidiChoice{"Player:out", "", 0, 1, true};
+    Start();
+    port->Tell(MidiPort::Notice::ServerLost);
+    port->connectedSource.clear();
+    Pump();
+    dialog.answer = MidiChoice{"Keyboard:out", "Keyboard:in", 0, 5, true};
+    Click(MidiButton);
+    EXPECT_EQ(Status(), "MIDI: JACK-Server fehlt");
+    port->Tell(MidiPort::Notice::ServerBack);
+    Pump();
+    EXPECT_EQ(port->connectedSource, "Keyboard:out");
+    EXPECT_EQ(port->connectedDestination, "Keyboard:in");
+    port->sent.clear();
+    Click(7);  // e: note 40 on channel 5
+    EXPECT_EQ(port->sent, (Messages{{0x94, 40, 100}}));
+}
+
 TEST_F(MidiFeatureTest, PlayedChordsSetTheBoxesAsClicksWould) {
     Start();
     ChooseFamily(Roland);
