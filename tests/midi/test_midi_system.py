@@ -24,12 +24,17 @@ def _jack_env(server):
 
 
 @pytest.fixture
-def jack(monkeypatch):
+def server(monkeypatch):
     """A private jackd with the dummy driver; the test's own clients reach it through the env."""
     with JackServer() as server:
         for key, value in server.client_env({}).items():
             monkeypatch.setenv(key, value)
-        yield server.env
+        yield server
+
+
+@pytest.fixture
+def jack(server):
+    return server.env
 
 
 class Probe:
@@ -202,3 +207,74 @@ def test_without_a_server_it_says_so_in_one_line():
     lines = result.stderr.splitlines()
     assert len(lines) == 1, result.stderr
     assert "MIDI nicht verfügbar" in lines[0]
+
+
+def next_notice(probe, wanted, timeout=5.0):
+    """Waits for the notice `wanted`, passing over others."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            if probe.notices.get(timeout=max(0.01, deadline - time.monotonic())) == wanted:
+                return True
+        except queue.Empty:
+            break
+    return False
+
+
+PORTS_CHANGED, SERVER_LOST, SERVER_BACK = 1, 2, 3
+
+
+def test_a_cut_system_exclusive_and_what_follows_are_handed_on(probe):
+    """Each event as it came: the reader, not the port, decides where a message ends."""
+    sender = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender")
+    sender.open_port(port_index(sender, OWN_INPUT), "Taste")
+    time.sleep(0.2)
+    sender.send_message([0xF0, 0x7E, 0x01])
+    sender.send_message([0x90, 62, 100])
+    assert probe.received(2) == ["in f0 7e 01", "in 90 3e 64"]
+    sender.close_port()
+
+
+def test_ports_and_connections_are_told_and_feeds_named(probe):
+    assert probe.ports("feeds") == {}
+    while not probe.notices.empty():
+        probe.notices.get()
+    sender = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender")
+    sender.open_port(port_index(sender, OWN_INPUT), "Taste")
+    assert next_notice(probe, PORTS_CHANGED)
+    assert poll_ports(probe, "feeds", {"Sender:Taste": False})
+    sender.close_port()
+    assert next_notice(probe, PORTS_CHANGED)
+    assert poll_ports(probe, "feeds", {})
+
+
+def poll_ports(probe, command, wanted, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if probe.ports(command) == wanted:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def test_a_server_that_goes_and_comes_back_is_told_and_found_again(server, probe):
+    keyboard = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard")
+    keyboard.open_virtual_port("Spielen")
+    assert probe.answer("connect-source Keyboard:Spielen") == "ok"
+    server.kill()
+    assert next_notice(probe, SERVER_LOST, timeout=2.0), "the loss was not told at once"
+    assert probe.ports("sources") == {}
+    server.start_again()
+    assert next_notice(probe, SERVER_BACK, timeout=5.0), "the server was not found again"
+    assert OWN_INPUT in jack_ports() and OWN_OUTPUT in jack_ports()
+    keyboard = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard")
+    keyboard.open_virtual_port("Spielen")
+    assert poll_ports(probe, "sources", {"Keyboard:Spielen": False})
+    assert probe.answer("connect-source Keyboard:Spielen") == "ok"
+    time.sleep(0.2)
+    keyboard.send_message([0x90, 67, 90])
+    assert probe.received(1) == ["in 90 43 5a"]
+    keyboard.close_port()
+    code, err = probe.quit()
+    assert code == 0
+    assert err == "", "libjack spoke on the terminal"
