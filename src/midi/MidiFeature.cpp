@@ -235,14 +235,15 @@ void MidiFeature::Apply(App& app, const MidiChoice& choice) {
             destination_.clear();
             destinationSeen_ = false;
         }
-        Reconcile(app);
+        Reconcile(app, true);
         return;
     }
     ShowConnection(app);
 }
 
 // Connects a chosen port that has appeared since the last look, and reads what feeds the input.
-void MidiFeature::Reconcile(App& app) {
+// The status is rewritten when that changed (or when asked): a chord's report stays otherwise.
+void MidiFeature::Reconcile(App& app, bool show) {
     if (!port_ || serverLost_) return;
     const std::vector<MidiEndpoint> sources = port_->Sources();
     sourceThere_ = Has(sources, choice_.source);
@@ -266,7 +267,7 @@ void MidiFeature::Reconcile(App& app) {
         app.toolkit.StartTimer(LookTimerId, LookMilliseconds);
     else
         app.toolkit.StopTimer(LookTimerId);
-    ShowConnection(app);
+    if (show || ConnectionText() != shownConnection_) ShowConnection(app);
 }
 
 void MidiFeature::TakeNotice(App& app, MidiPort::Notice notice) {
@@ -292,28 +293,27 @@ void MidiFeature::TakeNotice(App& app, MidiPort::Notice notice) {
             sourceSeen_ = destinationSeen_ = false;
             source_.clear();
             destination_.clear();
-            Reconcile(app);
+            Reconcile(app, true);
             break;
     }
 }
 
 // The status names what really feeds the input: the chosen port, else whatever others
 // connected; "+n" counts the further ones.
+std::string MidiFeature::ConnectionText() const {
+    if (!port_) return Unavailable;
+    if (serverLost_) return "MIDI: " + port_->SystemName() + "-Server fehlt";
+    if (!choice_.source.empty() && !sourceThere_) return "MIDI: " + choice_.source + " fehlt";
+    if (feeds_.empty()) return "MIDI: kein Eingang";
+    const std::string first = Has(feeds_, choice_.source) ? choice_.source : feeds_.front();
+    std::string text = "MIDI: " + first;
+    if (feeds_.size() > 1) text += " +" + std::to_string(feeds_.size() - 1);
+    return text;
+}
+
 void MidiFeature::ShowConnection(App& app) {
-    if (!port_) {
-        SetStatus(app, Unavailable);
-    } else if (serverLost_) {
-        SetStatus(app, "MIDI: " + port_->SystemName() + "-Server fehlt");
-    } else if (!choice_.source.empty() && !sourceThere_) {
-        SetStatus(app, "MIDI: " + choice_.source + " fehlt");
-    } else if (feeds_.empty()) {
-        SetStatus(app, "MIDI: kein Eingang");
-    } else {
-        const std::string first = Has(feeds_, choice_.source) ? choice_.source : feeds_.front();
-        std::string text = "MIDI: " + first;
-        if (feeds_.size() > 1) text += " +" + std::to_string(feeds_.size() - 1);
-        SetStatus(app, text);
-    }
+    shownConnection_ = ConnectionText();
+    SetStatus(app, shownConnection_);
 }
 
 void MidiFeature::SetStatus(App& app, const std::string& utf8) {

@@ -70,9 +70,10 @@ private:
 
     bool Open(App& app, bool onRequest);
     void Apply(App& app, const MidiChoice& choice);
-    void Reconcile(App& app);
+    void Reconcile(App& app, bool show = false);
     void TakeNotice(App& app, MidiPort::Notice notice);
     void Recognise(App& app);
+    std::string ConnectionText() const;
     void ShowConnection(App& app);
     static void ReleaseAtExit();
     void SetStatus(App& app, const std::string& utf8);
@@ -90,6 +91,7 @@ private:
     bool sourceThere_ = false;
     std::string source_, destination_;  // what the program itself connected
     std::vector<std::string> feeds_;    // what feeds the input, as last looked
+    std::string shownConnection_;       // the connection as the status last said it
     bool serverLost_ = false;
     bool warned_ = false;
 };

@@ -573,6 +573,17 @@ TEST_F(MidiFeatureTest, StatusNamesWhatOthersConnectedToTheInput) {
     EXPECT_EQ(Status(), "MIDI: Player:out +2");
 }
 
+TEST_F(MidiFeatureTest, APortOfAnotherProgramComingLeavesTheChordsReport) {
+    Start();
+    ChooseFamily(Casio);
+    PlayChord({60, 66});
+    EXPECT_EQ(Status(), "kein Akkord: c,fis");
+    port->sources.push_back({"Other:out", false});
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(Status(), "kein Akkord: c,fis");
+}
+
 // The MIDI server going away is said at once and in one line; when it is back, so are the
 // connections, and what was held before counts no more.
 TEST_F(MidiFeatureTest, AServerThatGoesAndComesBackIsSaidAndReconnected) {
