@@ -14,7 +14,7 @@ packages=(
   valgrind strace
   qt6-wayland weston dbus-daemon at-spi2-core python3-pyatspi
   dpkg-dev file binutils lintian timgm6mb-soundfont
-  librtmidi-dev jackd2 python3-rtmidi
+  librtmidi-dev libjack-jackd2-dev libasound2-dev jackd2 python3-rtmidi
   libfluidsynth-dev pulseaudio pulseaudio-utils python3-numpy
 )
 

@@ -52,5 +52,7 @@ int main(int argc, char** argv) {
     });
     // In the panel's order, which is also the order of Tab.
     melvora::Feature* features[] = {&midi, &sound, &chartFeature};
-    return melvora::RunProgram(toolkit, features);
+    const int code = melvora::RunProgram(toolkit, features);
+    toolkit.EndBySignal();
+    return code;
 }

@@ -23,7 +23,7 @@ bool HeldNotes::Apply(const MidiEvent& event) {
 }
 
 bool HeldNotes::SetChannelFilter(int channel) {
-    if (channel < AllChannels || channel > 16) return false;
+    if (channel < AllButDrums || channel > 16) return false;
     const std::bitset<128> before = Visible();
     filter_ = channel;
     return Visible() != before;
@@ -33,10 +33,16 @@ void HeldNotes::Clear() {
     for (auto& channel : down_) channel.reset();
 }
 
+bool HeldNotes::Passes(int channel) const {
+    if (filter_ == AllChannels) return true;
+    if (filter_ == AllButDrums) return channel != DrumChannel;
+    return channel == filter_;
+}
+
 std::bitset<128> HeldNotes::Visible() const {
-    if (filter_ != AllChannels) return down_[static_cast<std::size_t>(filter_ - 1)];
     std::bitset<128> all;
-    for (const auto& channel : down_) all |= channel;
+    for (int c = 1; c <= 16; ++c)
+        if (Passes(c)) all |= down_[static_cast<std::size_t>(c - 1)];
     return all;
 }
 

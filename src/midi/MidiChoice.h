@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "midi/HeldNotes.h"
 #include "midi/MidiPort.h"
 
 namespace melvora {
@@ -13,7 +14,8 @@ namespace melvora {
 struct MidiChoice {
     std::string source;
     std::string destination;
-    int inputChannel = 0;   // 0 "alle", or 1..16
+    // HeldNotes::AllButDrums "alle außer 10", HeldNotes::AllChannels "alle", or 1..16.
+    int inputChannel = HeldNotes::AllButDrums;
     int outputChannel = 1;  // 1..16
     bool sendKeys = false;  // "Einfinger-Tasten senden"
 

@@ -1,5 +1,10 @@
 #include "midi/MidiFeature.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <utility>
+
 #include "app/App.h"
 #include "app/Shell.h"
 #include "chords/ChordRecognition.h"
@@ -11,6 +16,26 @@ namespace melvora {
 namespace {
 
 constexpr const char* Unavailable = "MIDI nicht verf\xC3\xBCgbar";
+
+// The feature whose keys an exit that skips the window's close still lets go of.
+MidiFeature* releasedAtExit = nullptr;
+
+bool Has(const std::vector<MidiEndpoint>& ports, const std::string& name) {
+    return std::any_of(ports.begin(), ports.end(),
+                       [&](const MidiEndpoint& p) { return p.name == name; });
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The notes of `held` that are not in `pressed`, both ascending.
+std::vector<int> Without(const std::vector<int>& held, const std::vector<int>& pressed) {
+    std::vector<int> rest;
+    std::set_difference(held.begin(), held.end(), pressed.begin(), pressed.end(),
+                        std::back_inserter(rest));
+    return rest;
+}
 
 // The toolkit's texts are Latin-1; port names may hold anything, shown as '?' where Latin-1
 // has no letter for it.
@@ -61,7 +86,9 @@ void MidiFeature::Timer::Stop() {
 
 MidiFeature::MidiFeature(MidiServices services) : services_(std::move(services)) {}
 
-MidiFeature::~MidiFeature() = default;
+MidiFeature::~MidiFeature() {
+    if (releasedAtExit == this) releasedAtExit = nullptr;
+}
 
 void MidiFeature::Start(App& app) {
     Toolkit& tk = app.toolkit;
@@ -87,6 +114,9 @@ void MidiFeature::Start(App& app) {
 bool MidiFeature::TakeEvent(App& app, const FeatureEvent& event) {
     if (event.kind == ControlEvent && event.control == MidiButton) {
         AskUser(app);
+    } else if (event.kind == MidiInputEvent && event.control == NoticeEventId) {
+        if (!event.payload.empty())
+            TakeNotice(app, static_cast<MidiPort::Notice>(event.payload[0]));
     } else if (event.kind == MidiInputEvent) {
         input_.Feed(event.payload.data(), event.payload.size());
     } else if (event.kind == TimerEvent && event.control == OpenTimerId) {
@@ -95,6 +125,8 @@ bool MidiFeature::TakeEvent(App& app, const FeatureEvent& event) {
         Recognise(app);
     } else if (event.kind == TimerEvent && event.control == ReleaseTimerId) {
         if (sender_) sender_->ReleaseAll();
+    } else if (event.kind == TimerEvent && event.control == LookTimerId) {
+        Reconcile(app);
     } else {
         return false;
     }
@@ -108,13 +140,24 @@ void MidiFeature::ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin 
 }
 
 void MidiFeature::ShutDown(App& app) {
+    releasedAtExit = nullptr;
     if (sender_) sender_->ReleaseAll();
     if (port_) port_->Close();  // no more input from the library's thread after this
     sender_.reset();
     port_.reset();
     app.toolkit.StopTimer(OpenTimerId);
+    app.toolkit.StopTimer(LookTimerId);
     settleTimer_.Stop();
     releaseTimer_.Stop();
+}
+
+// An exit that does not come back through the event loop (the display server gone: Qt ends the
+// process with exit()) still lets go of the keys the program holds down on the keyboard.
+void MidiFeature::ReleaseAtExit() {
+    MidiFeature* feature = std::exchange(releasedAtExit, nullptr);
+    if (!feature || !feature->port_) return;
+    if (feature->sender_) feature->sender_->ReleaseAll();
+    feature->port_->Close();
 }
 
 bool MidiFeature::Open(App& app, bool onRequest) {
@@ -129,6 +172,10 @@ bool MidiFeature::Open(App& app, bool onRequest) {
             [tk](const std::uint8_t* bytes, std::size_t count) {
                 tk->PostEvent(MidiInputEvent, MidiButton, {bytes, count});
             },
+            [tk](MidiPort::Notice notice) {
+                const auto byte = static_cast<unsigned char>(notice);
+                tk->PostEvent(MidiInputEvent, NoticeEventId, {&byte, 1});
+            },
             why);
     }
     if (!port_) {
@@ -137,6 +184,8 @@ bool MidiFeature::Open(App& app, bool onRequest) {
         warned_ = warned_ || tried;
         return false;
     }
+    static const bool atExit = std::atexit(&MidiFeature::ReleaseAtExit) == 0;
+    if (atExit) releasedAtExit = this;
     sender_ = std::make_unique<MidiSender>(*port_, releaseTimer_);
     std::optional<MidiChoice> remembered =
         services_.settings ? services_.settings->Load() : std::nullopt;
@@ -159,47 +208,137 @@ void MidiFeature::Apply(App& app, const MidiChoice& choice) {
     if (port_) {
         sender_->ReleaseAll();
         sender_->SetChannel(choice.outputChannel);
-        // Connecting anew may make the program's own port anew, which drops what other programs
-        // connected to it; so only a changed choice is connected.
-        if (choice.source != source_) {
-            sourceConnected_ = port_->ConnectSource(choice.source) && !choice.source.empty();
-            source_ = sourceConnected_ ? choice.source : "";
+    }
+    if (port_ && !serverLost_) {
+        // What is not connected now is connected anew; what is stays, so that connecting
+        // does not disturb what others connected to the program's ports.
+        if (choice.source != source_ && !source_.empty()) {
+            port_->ConnectSource("");
+            source_.clear();
         }
-        if (choice.destination != destination_)
-            destination_ = port_->ConnectDestination(choice.destination) ? choice.destination : "";
+        if (!Has(port_->InputFeeds(), choice.source)) sourceSeen_ = false;
+        if (choice.destination != destination_) {
+            if (!destination_.empty()) port_->ConnectDestination("");
+            destination_.clear();
+            destinationSeen_ = false;
+        }
+        Reconcile(app, true);
+        return;
     }
     ShowConnection(app);
 }
 
-void MidiFeature::ShowConnection(App& app) {
-    if (!port_)
-        SetStatus(app, Unavailable);
-    else if (choice_.source.empty())
-        SetStatus(app, "MIDI: kein Eingang");
-    else if (!sourceConnected_)
-        SetStatus(app, "MIDI: " + choice_.source + " fehlt");
+// Connects a chosen port that has appeared since the last look, and reads what feeds the input.
+// The status is rewritten when that changed (or when asked): a chord's report stays otherwise.
+void MidiFeature::Reconcile(App& app, bool show) {
+    if (!port_ || serverLost_) return;
+    const std::vector<MidiEndpoint> sources = port_->Sources();
+    sourceThere_ = Has(sources, choice_.source);
+    if (sourceThere_ && !sourceSeen_ && port_->ConnectSource(choice_.source))
+        source_ = choice_.source;
+    sourceSeen_ = sourceThere_;
+
+    bool destinationThere = choice_.destination.empty();
+    if (!destinationThere) {
+        destinationThere = Has(port_->Destinations(), choice_.destination);
+        if (destinationThere && !destinationSeen_ && port_->ConnectDestination(choice_.destination))
+            destination_ = choice_.destination;
+        destinationSeen_ = destinationThere;
+    }
+    feeds_ = port_->InputFeeds();
+    // A system that tells of changes is looked at only while something is missing, in case a
+    // notice went astray; one that does not, whenever a port is chosen.
+    const bool missing = (!choice_.source.empty() && !sourceThere_) || !destinationThere;
+    const bool chosen = !choice_.source.empty() || !choice_.destination.empty();
+    if (missing || (chosen && !port_->TellsChanges()))
+        app.toolkit.StartTimer(LookTimerId, LookMilliseconds);
     else
-        SetStatus(app, "MIDI: " + choice_.source);
+        app.toolkit.StopTimer(LookTimerId);
+    if (show || ConnectionText() != shownConnection_) ShowConnection(app);
+}
+
+void MidiFeature::TakeNotice(App& app, MidiPort::Notice notice) {
+    if (!port_) return;
+    switch (notice) {
+        case MidiPort::Notice::PortsChanged:
+            Reconcile(app);
+            break;
+        case MidiPort::Notice::ServerLost:
+            serverLost_ = true;
+            input_.Reset();  // the note-offs of what was held will never come
+            if (sender_) sender_->ReleaseAll();
+            feeds_.clear();
+            app.toolkit.StopTimer(LookTimerId);
+            ShowConnection(app);
+            if (services_.warn)
+                services_.warn("MIDI: " + port_->SystemName() +
+                               "-Server beendet; Melvora verbindet sich wieder, sobald er l"
+                               "\xC3\xA4uft");
+            break;
+        case MidiPort::Notice::ServerBack:
+            serverLost_ = false;
+            sourceSeen_ = destinationSeen_ = false;
+            source_.clear();
+            destination_.clear();
+            Reconcile(app, true);
+            break;
+    }
+}
+
+// The status names what really feeds the input: the chosen port, else whatever others
+// connected; "+n" counts the further ones.
+std::string MidiFeature::ConnectionText() const {
+    if (!port_) return Unavailable;
+    if (serverLost_) return "MIDI: " + port_->SystemName() + "-Server fehlt";
+    if (!choice_.source.empty() && !sourceThere_) return "MIDI: " + choice_.source + " fehlt";
+    if (feeds_.empty()) return "MIDI: kein Eingang";
+    const std::string first = Has(feeds_, choice_.source) ? choice_.source : feeds_.front();
+    std::string text = "MIDI: " + first;
+    if (feeds_.size() > 1) text += " +" + std::to_string(feeds_.size() - 1);
+    return text;
+}
+
+void MidiFeature::ShowConnection(App& app) {
+    shownConnection_ = ConnectionText();
+    SetStatus(app, shownConnection_);
 }
 
 void MidiFeature::SetStatus(App& app, const std::string& utf8) {
     app.toolkit.SetText(MidiStatusField, ToLatin1(utf8));
 }
 
+// The held notes as a chord; when they are none, the keys just pressed alone (the right hand
+// over a held bass, or over a note whose note-off was lost), saying what was left out.
 void MidiFeature::Recognise(App& app) {
-    const std::vector<int> notes = input_.Settled();
-    if (notes.empty()) return;
+    const SettledNotes notes = input_.Settle();
+    if (notes.held.empty()) return;
     const int family = app.toolkit.GetState(BrandBox);
-    const Recognition r = RecognizeChord(app.chordTable, family, notes);
+    Recognition r = RecognizeChord(app.chordTable, family, notes.held);
+    std::string ignored;
+    if (r.kind == RecognitionKind::NoChord && !notes.pressed.empty() &&
+        notes.pressed.size() < notes.held.size()) {
+        const Recognition alone = RecognizeChord(app.chordTable, family, notes.pressed);
+        if (alone.kind != RecognitionKind::NoChord) {
+            const std::vector<int> rest = Without(notes.held, notes.pressed);
+            ignored = RecognizeChord(app.chordTable, family, rest).heldNames;
+            r = alone;
+        }
+    }
     switch (r.kind) {
         case RecognitionKind::Fingering:
         case RecognitionKind::FullChord:
-            ShowConnection(app);
+            if (ignored.empty())
+                ShowConnection(app);
+            else
+                SetStatus(app, FromLatin1("ignoriert: " + ignored));
             SelectChord(app, {r.rootColumn, r.minor == 1, r.seventh == 1, r.majorSeventh == 1});
             break;
-        case RecognitionKind::LackingQuality:
-            SetStatus(app, FromLatin1(r.symbol + ": " + r.quality + " fehlt bei dieser Marke"));
+        case RecognitionKind::LackingQuality: {
+            std::string text = r.symbol + ": " + r.quality + " fehlt bei dieser Marke";
+            if (!ignored.empty()) text += " (ignoriert: " + ignored + ")";
+            SetStatus(app, FromLatin1(text));
             break;
+        }
         case RecognitionKind::NoChord:
             SetStatus(app, FromLatin1("kein Akkord: " + r.heldNames));
             break;

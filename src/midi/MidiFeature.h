@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Feature.h"
 #include "midi/MidiChoice.h"
@@ -18,7 +19,9 @@ class Toolkit;
 // What the MIDI feature takes from outside, so that tests can give it fakes.
 struct MidiServices {
     // Opens the MIDI system; nothing (and why, in one line) when there is none.
-    std::function<std::unique_ptr<MidiPort>(MidiPort::InputHandler, std::string& why)> open;
+    std::function<std::unique_ptr<MidiPort>(MidiPort::InputHandler, MidiPort::NoticeHandler,
+                                            std::string& why)>
+        open;
     // False when there is surely no MIDI system, so start-up need not try.
     std::function<bool()> mightHaveMidi;
     MidiDialog* dialog = nullptr;
@@ -30,11 +33,18 @@ struct MidiServices {
 // The player's keyboard over MIDI: the status text and the "MIDI…" button in the panel; chords
 // played are recognised and selected as if clicked; chords chosen on screen are sent as their
 // one-finger keys when the user asks for it. MIDI is opened only after start-up, from a timer.
+// The chosen ports are connected again whenever they come back, and so is the MIDI system.
 class MidiFeature final : public Feature {
 public:
     static constexpr int OpenTimerId = 3101;
     static constexpr int SettleTimerId = 3102;
     static constexpr int ReleaseTimerId = 3103;
+    // While a chosen port is missing, it is looked for this often (a system that tells of
+    // changes brings it back sooner).
+    static constexpr int LookTimerId = 3104;
+    static constexpr int LookMilliseconds = 1000;
+    // The control of the MidiInputEvents that carry a MidiPort::Notice (one byte).
+    static constexpr int NoticeEventId = 3105;
 
     explicit MidiFeature(MidiServices services);
     ~MidiFeature() override;
@@ -60,8 +70,12 @@ private:
 
     bool Open(App& app, bool onRequest);
     void Apply(App& app, const MidiChoice& choice);
+    void Reconcile(App& app, bool show = false);
+    void TakeNotice(App& app, MidiPort::Notice notice);
     void Recognise(App& app);
+    std::string ConnectionText() const;
     void ShowConnection(App& app);
+    static void ReleaseAtExit();
     void SetStatus(App& app, const std::string& utf8);
     void AskUser(App& app);
 
@@ -72,8 +86,13 @@ private:
     std::unique_ptr<MidiPort> port_;
     std::unique_ptr<MidiSender> sender_;
     MidiChoice choice_;
-    bool sourceConnected_ = false;
-    std::string source_, destination_;  // what the port is connected to now
+    // Whether the chosen ports were there when last looked: one that appears is connected.
+    bool sourceSeen_ = false, destinationSeen_ = false;
+    bool sourceThere_ = false;
+    std::string source_, destination_;  // what the program itself connected
+    std::vector<std::string> feeds_;    // what feeds the input, as last looked
+    std::string shownConnection_;       // the connection as the status last said it
+    bool serverLost_ = false;
     bool warned_ = false;
 };
 

@@ -25,7 +25,8 @@ bool MightHaveMidi() {
            access(("/dev/shm/jack-" + uid + "/" + server).c_str(), F_OK) == 0;
 }
 
-std::unique_ptr<MidiPort> OpenMidiModule(MidiPort::InputHandler onInput, std::string& why) {
+std::unique_ptr<MidiPort> OpenMidiModule(MidiPort::InputHandler onInput,
+                                         MidiPort::NoticeHandler onNotice, std::string& why) {
     // Loaded once and kept: the port's code lives in it until the program ends.
     static void* module = nullptr;
     if (!module) {
@@ -45,7 +46,7 @@ std::unique_ptr<MidiPort> OpenMidiModule(MidiPort::InputHandler onInput, std::st
             "gbar (MIDI-Modul unbrauchbar)";
         return nullptr;
     }
-    return open(std::move(onInput), why);
+    return open(std::move(onInput), std::move(onNotice), why);
 }
 
 }  // namespace melvora

@@ -15,10 +15,12 @@ bool MightHaveMidi();
 // Loads the MIDI libraries (kept in their own module so that the program does not load them at
 // start-up) and opens the MIDI system; nothing when the module or the system is missing, with
 // `why` in one line.
-std::unique_ptr<MidiPort> OpenMidiModule(MidiPort::InputHandler onInput, std::string& why);
+std::unique_ptr<MidiPort> OpenMidiModule(MidiPort::InputHandler onInput,
+                                         MidiPort::NoticeHandler onNotice, std::string& why);
 
 // The entry point the module exports under this name.
-using OpenSystemMidiFunction = std::unique_ptr<MidiPort> (*)(MidiPort::InputHandler, std::string&);
+using OpenSystemMidiFunction = std::unique_ptr<MidiPort> (*)(MidiPort::InputHandler,
+                                                             MidiPort::NoticeHandler, std::string&);
 inline constexpr const char* OpenSystemMidiSymbol = "MelvoraOpenSystemMidi";
 
 }  // namespace melvora

@@ -9,6 +9,7 @@
 #endif
 
 extern "C" __attribute__((visibility("default"))) std::unique_ptr<melvora::MidiPort>
-MelvoraOpenSystemMidi(melvora::MidiPort::InputHandler onInput, std::string& why) {
-    return melvora::OpenSystemMidi(std::move(onInput), why);
+MelvoraOpenSystemMidi(melvora::MidiPort::InputHandler onInput,
+                      melvora::MidiPort::NoticeHandler onNotice, std::string& why) {
+    return melvora::OpenSystemMidi(std::move(onInput), std::move(onNotice), why);
 }

@@ -29,8 +29,17 @@ public:
     // only hand them on (a thread-safe post), never touch program state.
     using InputHandler = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
 
-    // Creates the client and its two ports; false when the MIDI system is not there.
-    virtual bool Open(InputHandler onInput) = 0;
+    // What the MIDI system tells of itself, on one of its own threads, under the same rule.
+    enum class Notice : std::uint8_t {
+        PortsChanged = 1,  // a port or a connection came or went
+        ServerLost,        // the system went away; the program's ports went with it
+        ServerBack,        // it came back and the program's ports are there again
+    };
+    using NoticeHandler = std::function<void(Notice)>;
+
+    // Creates the client and its two ports; false when the MIDI system is not there. A system
+    // that cannot tell of changes never calls onNotice.
+    virtual bool Open(InputHandler onInput, NoticeHandler onNotice) = 0;
     virtual void Close() = 0;
 
     // "ALSA" or "JACK".
@@ -45,11 +54,18 @@ public:
     // earlier connection is gone either way.
     virtual bool ConnectSource(const std::string& name) = 0;
     virtual bool ConnectDestination(const std::string& name) = 0;
+
+    // Whether onNotice tells of ports and connections coming and going.
+    virtual bool TellsChanges() const = 0;
+
+    // The ports that feed the program's input now, whoever connected them.
+    virtual std::vector<std::string> InputFeeds() = 0;
 };
 
 // The MIDI system of this machine: the ALSA sequencer if it answers, else a running JACK server
 // (never started by the program). Nothing when neither is there; `why` then says so in one
 // line (UTF-8, for the terminal). Nothing the libraries would print reaches the terminal.
-std::unique_ptr<MidiPort> OpenSystemMidi(MidiPort::InputHandler onInput, std::string& why);
+std::unique_ptr<MidiPort> OpenSystemMidi(MidiPort::InputHandler onInput,
+                                         MidiPort::NoticeHandler onNotice, std::string& why);
 
 }  // namespace melvora

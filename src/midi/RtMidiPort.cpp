@@ -1,20 +1,17 @@
-// The MIDI systems of this machine through RtMidi: the ALSA sequencer, then a running JACK
-// server. The ALSA path is kept thin: machines without sound devices (where the tests run) have
-// no sequencer to try it on; the JACK path is the same code with another RtMidi API.
+// The ALSA sequencer through RtMidi. Kept thin: machines without sound devices (where the tests
+// run) have no sequencer to try it on.
 // Supports: the ports "Eingang" and "Ausgang" of the client "Melvora" (RtMidi makes one client per
-// direction: ALSA lets both be called "Melvora", JACK names the second "Melvora-01"), listing the
-// other programs' and devices' ports, one chosen source and one chosen destination.
-// Limits: never starts a JACK server; a port counts as hardware by its name (an ALSA kernel client,
-// JACK's "system" client or the ALSA bridge "a2j"); RtMidi's messages go to an error callback that
-// drops them, and what the libraries print while the client opens is kept off the terminal.
+// direction, both called "Melvora"), listing the other programs' and devices' ports, one chosen
+// source and one chosen destination.
+// Limits: no notices of ports coming and going (the feature looks for a missing port itself);
+// a port counts as hardware by its client number; RtMidi's messages go to an error callback that
+// drops them. System exclusive stays ignored (RtMidi's default): RtMidi's ALSA input then never
+// waits for the end of one, so a message cut short cannot hold back what follows.
 #include "midi/RtMidiPort.h"
 
-#include <fcntl.h>
+#include <alsa/asoundlib.h>
 #include <rtmidi/RtMidi.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 namespace melvora {
@@ -22,39 +19,15 @@ namespace {
 
 void Quiet(RtMidiError::Type, const std::string&, void*) {}
 
-// libasound and libjack report a missing sequencer or server on standard error before RtMidi can
-// be given its error callback; the program says it in one line of its own instead.
-class QuietStandardError {
-public:
-    QuietStandardError() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        if (null >= 0) close(null);
-    }
-    ~QuietStandardError() {
-        std::fflush(stderr);
-        if (saved_ < 0) return;
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
-RtMidi::Api ApiOf(MidiSystem system) {
-    return system == MidiSystem::Alsa ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
-}
+// libasound's default handler prints every failure on standard error; the program says a missing
+// sequencer in one line of its own.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 bool IsOwnPort(const std::string& name) {
     const std::string client = MidiPort::ClientName;
     const std::string in = MidiPort::InputName;
     const std::string out = MidiPort::OutputName;
-    // ALSA: "Melvora:Eingang 129:0"; JACK: "Melvora:Eingang", "Melvora-01:Ausgang".
+    // "Melvora:Eingang 129:0", "Melvora:Ausgang 130:0".
     if (name.rfind(client, 0) != 0) return false;
     const std::size_t colon = name.find(':');
     if (colon == std::string::npos) return false;
@@ -63,11 +36,8 @@ bool IsOwnPort(const std::string& name) {
 }
 
 // RtMidi names ALSA ports "client:port client-number:port-number"; clients 16..127 belong to the
-// kernel and drive devices. JACK's physical ports live in its "system" client, or in "a2j" when
-// the ALSA bridge carries them.
-bool IsHardware(MidiSystem system, const std::string& name) {
-    if (system == MidiSystem::Jack)
-        return name.rfind("system:", 0) == 0 || name.rfind("a2j:", 0) == 0;
+// kernel and drive devices.
+bool IsHardware(const std::string& name) {
     const std::size_t space = name.rfind(' ');
     if (space == std::string::npos) return false;
     std::istringstream numbers(name.substr(space + 1));
@@ -77,12 +47,12 @@ bool IsHardware(MidiSystem system, const std::string& name) {
 }
 
 template <typename Rt>
-std::vector<MidiEndpoint> List(Rt& rt, MidiSystem system) {
+std::vector<MidiEndpoint> List(Rt& rt) {
     std::vector<MidiEndpoint> out;
     const unsigned count = rt.getPortCount();
     for (unsigned i = 0; i < count; ++i) {
         const std::string name = rt.getPortName(i);
-        if (!name.empty() && !IsOwnPort(name)) out.push_back({name, IsHardware(system, name)});
+        if (!name.empty() && !IsOwnPort(name)) out.push_back({name, IsHardware(name)});
     }
     return out;
 }
@@ -108,27 +78,19 @@ bool Connect(Rt& rt, const std::string& name, const char* ownName) {
 
 class RtMidiPort final : public MidiPort {
 public:
-    explicit RtMidiPort(MidiSystem system) : system_(system) {}
     ~RtMidiPort() override { Close(); }
 
-    bool Open(InputHandler onInput) override {
+    bool Open(InputHandler onInput, NoticeHandler) override {
         onInput_ = std::move(onInput);
         try {
-            QuietStandardError quiet;
-            in_ = std::make_unique<RtMidiIn>(ApiOf(system_), ClientName);
+            in_ = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, ClientName);
             in_->setErrorCallback(Quiet);
             // Before the port exists: what arrives earlier would wait in RtMidi's own queue,
             // which nothing reads.
             in_->setCallback(&RtMidiPort::OnInput, this);
             in_->openVirtualPort(InputName);
-            out_ = std::make_unique<RtMidiOut>(ApiOf(system_), ClientName);
+            out_ = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, ClientName);
             out_->setErrorCallback(Quiet);
-            // With no JACK server RtMidi only warns and makes no client; a server lists at
-            // least the input port just opened among the destinations.
-            if (system_ == MidiSystem::Jack && out_->getPortCount() == 0) {
-                Close();
-                return false;
-            }
             out_->openVirtualPort(OutputName);
         } catch (const RtMidiError&) {
             Close();
@@ -142,19 +104,26 @@ public:
         out_.reset();
     }
 
-    std::string SystemName() const override {
-        return system_ == MidiSystem::Alsa ? "ALSA" : "JACK";
-    }
-    std::vector<MidiEndpoint> Sources() override { return in_ ? List(*in_, system_) : NoPorts(); }
-    std::vector<MidiEndpoint> Destinations() override {
-        return out_ ? List(*out_, system_) : NoPorts();
-    }
+    std::string SystemName() const override { return "ALSA"; }
+    std::vector<MidiEndpoint> Sources() override { return in_ ? List(*in_) : NoPorts(); }
+    std::vector<MidiEndpoint> Destinations() override { return out_ ? List(*out_) : NoPorts(); }
 
     bool ConnectSource(const std::string& name) override {
-        return in_ && Connect(*in_, name, InputName);
+        source_.clear();
+        if (!in_ || !Connect(*in_, name, InputName)) return false;
+        source_ = name;
+        return true;
     }
     bool ConnectDestination(const std::string& name) override {
         return out_ && Connect(*out_, name, OutputName);
+    }
+
+    bool TellsChanges() const override { return false; }
+
+    // RtMidi tells nothing of connections made by others: only the program's own is known.
+    std::vector<std::string> InputFeeds() override {
+        if (source_.empty()) return {};
+        return {source_};
     }
 
     void Send(const std::vector<std::uint8_t>& message) override {
@@ -170,16 +139,25 @@ private:
             static_cast<RtMidiPort*>(self)->onInput_(message->data(), message->size());
     }
 
-    MidiSystem system_;
     InputHandler onInput_;
+    std::string source_;
     std::unique_ptr<RtMidiIn> in_;
     std::unique_ptr<RtMidiOut> out_;
 };
 
 }  // namespace
 
-std::unique_ptr<MidiPort> MakeRtMidiPort(MidiSystem system) {
-    return std::make_unique<RtMidiPort>(system);
+bool AlsaSequencerAnswers() {
+    snd_lib_error_set_handler(QuietAlsa);
+    snd_seq_t* sequencer = nullptr;
+    const bool answers = snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0) == 0;
+    if (answers) snd_seq_close(sequencer);
+    snd_lib_error_set_handler(nullptr);
+    return answers;
+}
+
+std::unique_ptr<MidiPort> MakeAlsaMidiPort() {
+    return std::make_unique<RtMidiPort>();
 }
 
 }  // namespace melvora

@@ -6,9 +6,11 @@
 
 namespace melvora {
 
-enum class MidiSystem { Alsa, Jack };
+// Whether the ALSA sequencer can be opened; asked without a word on the terminal, so that the
+// MIDI library is only tried where it will not print its own complaint.
+bool AlsaSequencerAnswers();
 
-// The program's ports on one MIDI system, through RtMidi; a JACK server is never started.
-std::unique_ptr<MidiPort> MakeRtMidiPort(MidiSystem system);
+// The program's ports on the ALSA sequencer, through RtMidi.
+std::unique_ptr<MidiPort> MakeAlsaMidiPort();
 
 }  // namespace melvora

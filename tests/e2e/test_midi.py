@@ -2,31 +2,30 @@
 write their texts as clicks do; chords clicked on screen come out of the program's output as the
 one-finger keys and are let go; with no MIDI server the program runs and says so."""
 import os
+import signal
+import subprocess
 import time
 
 import pytest
 import rtmidi
 from Xlib.error import XError
 
-from screen import RESULT_FIELDS, WINDOW_TITLE, KEY_PART_POINT, YAMAHA, CASIO, is_dark
+from screen import (RESULT_FIELDS, WINDOW_TITLE, KEY_PART_POINT, YAMAHA, CASIO, ROLAND, HONER,
+                    is_dark)
 from support.jack import JackServer, open_to, receive
 from support.program import Program
 from support.service import poll
 
 MIDI_STATUS_RECT = (600, 235, 95, 44)
-SETTINGS = """[MIDI]
-source=
-destination=
-inputChannel=0
-outputChannel=1
-sendKeys={send}
-"""
-
-
-def config_home(tmp_path, send):
+def config_home(tmp_path, send, source="", destination="", channel="0"):
+    """A settings folder with a MIDI choice; channel None leaves the input channel unsaid."""
     folder = tmp_path / "config"
     (folder / "Melvora").mkdir(parents=True, exist_ok=True)
-    (folder / "Melvora" / "Melvora.conf").write_text(SETTINGS.format(send=send))
+    lines = ["[MIDI]", f"source={source}", f"destination={destination}", "outputChannel=1",
+             f"sendKeys={send}"]
+    if channel is not None:
+        lines.append(f"inputChannel={channel}")
+    (folder / "Melvora" / "Melvora.conf").write_text("\n".join(lines) + "\n")
     return str(folder)
 
 
@@ -44,9 +43,9 @@ def midi_program(program_path, xserver, jack, tmp_path):
     """The program on the test's X server and JACK server, sending keys when asked."""
     started = []
 
-    def start(send=False):
+    def start(send=False, **choice):
         env = jack.client_env(xserver.env())
-        env["XDG_CONFIG_HOME"] = config_home(tmp_path, "true" if send else "false")
+        env["XDG_CONFIG_HOME"] = config_home(tmp_path, "true" if send else "false", **choice)
         program = Program(program_path, xserver, WINDOW_TITLE, env=env)
         started.append(program)
         jack.wait_for_port("Melvora:Eingang")
@@ -68,8 +67,8 @@ def close_gracefully(program):
 
 
 def own_output(jack, timeout=10.0):
-    """RtMidi gives each direction a JACK client of its own: "Melvora" or "Melvora-01"; the
-    output comes last when the program opens MIDI."""
+    """The program's output port ("Melvora:Ausgang"; a second instance's client would be
+    "Melvora-01"); it is there once the program has opened MIDI."""
     deadline = time.monotonic() + timeout
     while True:
         names = [p for p in jack.ports_or_none() or [] if p.startswith("Melvora") and
@@ -248,3 +247,276 @@ def test_the_button_opens_the_dialog_and_cancel_keeps_everything(jack, midi_prog
     assert poll(lambda: not dialog(), 10), "the dialog stayed open"
     assert program.running()
     assert conf.read_bytes() == before
+
+
+PLAYER = r"""
+import sys, rtmidi
+out = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name=sys.argv[1])
+out.open_virtual_port(sys.argv[2])
+print("ready", flush=True)
+for line in sys.stdin:
+    out.send_message([int(b, 16) for b in line.split()])
+"""
+
+
+class Player:
+    """A JACK MIDI sender in a process of its own, so that it can be killed as a crash would."""
+
+    def __init__(self, env, client="Spieler", port="Tasten"):
+        self.name = f"{client}:{port}"
+        self.proc = subprocess.Popen(["/usr/bin/python3", "-c", PLAYER, client, port], env=env,
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        assert self.proc.stdout.readline().strip() == "ready"
+
+    def send(self, *messages):
+        for message in messages:
+            self.proc.stdin.write(" ".join(f"{b:02x}" for b in message) + "\n")
+        self.proc.stdin.flush()
+
+    def kill(self):
+        self.proc.kill()
+        self.proc.wait()
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.stdin.close()
+            self.proc.wait(timeout=10)
+
+
+@pytest.fixture
+def players(jack):
+    started = []
+
+    def start(**names):
+        player = Player(jack.env, **names)
+        started.append(player)
+        return player
+
+    yield start
+    for player in started:
+        player.close()
+
+
+def status_pixels(screen):
+    return list(screen.grab().pixels(MIDI_STATUS_RECT))
+
+
+def settled_grab(screen, unlike, what, timeout=5.0):
+    """The window once it differs from `unlike` and stays the same in two grabs in a row."""
+    last = {"data": None}
+
+    def probe():
+        data = screen.grab().data
+        stable = data == last["data"] and data != unlike
+        last["data"] = data
+        return data if stable else None
+
+    data = poll(probe, timeout, interval=0.05)
+    assert data is not None, f"{what}: the window did not change"
+    return data
+
+
+# Chords let go in different orders and paces: the window stays as the chord left it, in each
+# family. Gaps are the seconds between one key coming up and the next.
+RELEASES = [
+    ("A minor, the top first, then 30 and 60 ms", [57, 60, 64], [64, 60, 57], [0.03, 0.06]),
+    ("A minor, all at once from the bottom", [57, 60, 64], [57, 60, 64], [0, 0]),
+    ("G7 note by note", [55, 59, 62, 65], [65, 62, 59, 55], [0.05, 0.05, 0.05]),
+    ("F over a bass C, the right hand first", [48, 65, 69, 72], [65, 69, 72, 48],
+     [0.01, 0.01, 0.15]),
+]
+
+
+def test_letting_go_changes_nothing(jack, midi_program, screen_of):
+    program = midi_program()
+    screen = screen_of(program)
+    screen.expect(lit=[], yellow=False, what="start-up")
+    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
+                     "Tasten")
+    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    family = YAMAHA
+    for wanted in (YAMAHA, CASIO, ROLAND, HONER):
+        screen.choose_family(family, wanted)
+        family = wanted
+        for what, notes, order, gaps in RELEASES:
+            what = f"{what} (family {family})"
+            program.click(KEY_PART_POINT[7])  # e: a chord none of these is
+            clicked = settled_grab(screen, None, f"{what}: e clicked")
+            for message in note_messages(notes, 0x90, 100):
+                sender.send_message(message)
+            played = settled_grab(screen, clicked, f"{what}: played")
+            for note, gap in zip(order, gaps + [0]):
+                sender.send_message([0x80, note, 0])
+                time.sleep(gap)
+            time.sleep(0.3)
+            assert screen.grab().data == played, f"{what}: letting go changed the window"
+    sender.close_port()
+    assert program.stderr_text() == ""
+
+
+def test_a_chord_over_a_held_bass_is_taken(jack, midi_program, screen_of):
+    program = midi_program()
+    screen = screen_of(program)
+    screen.expect(lit=[], yellow=False, what="start-up")
+    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
+                     "Tasten")
+    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    sender.send_message([0x90, 48, 90])  # the left hand holds c
+    time.sleep(0.2)
+    before = status_pixels(screen)
+    for message in note_messages([55, 59, 62, 65], 0x90, 100):
+        sender.send_message(message)
+    screen.expect(lit=["f", "g"], what="G7 over a held c")
+    assert status_pixels(screen) != before, "the status does not say what was left out"
+    sender.close_port()
+
+
+def test_an_unterminated_system_exclusive_leaves_the_input_listening(jack, midi_program,
+                                                                     screen_of):
+    program = midi_program()
+    screen = screen_of(program)
+    screen.expect(lit=[], yellow=False, what="start-up")
+    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
+                     "Tasten")
+    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    sender.send_message([0xF0, 0x7E, 0x01])
+    for message in note_messages([50, 53, 57], 0x90, 100):  # D minor
+        sender.send_message(message)
+    screen.expect(lit=["cis", "d"], what="Dm after a cut system exclusive")
+    sender.close_port()
+    assert program.stderr_text() == ""
+
+
+def test_drums_on_channel_ten_are_left_out_by_default(jack, midi_program, screen_of):
+    program = midi_program(channel=None)
+    screen = screen_of(program)
+    screen.expect(lit=[], yellow=False, what="start-up")
+    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
+                     "Tasten")
+    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    sender.send_message([0x99, 36, 100])  # bass drum and hi-hat on the drums' channel
+    sender.send_message([0x99, 42, 100])
+    for message in note_messages([57, 60, 64], 0x90, 100):  # A minor
+        sender.send_message(message)
+    screen.expect(lit=["gis", "a"], what="Am with drums")
+    sender.close_port()
+
+
+def test_the_status_names_a_program_connected_from_outside(jack, midi_program, screen_of,
+                                                           players):
+    player = players()
+    chosen = midi_program(source=player.name)
+    jack.wait_for_connection(player.name, "Melvora:Eingang")
+    time.sleep(0.3)
+    named = status_pixels(screen_of(chosen))
+    close_gracefully(chosen)
+
+    program = midi_program()
+    screen = screen_of(program)
+    time.sleep(0.3)
+    unconnected = status_pixels(screen)
+    assert unconnected != named
+    subprocess.run(["jack_connect", player.name, "Melvora:Eingang"], env=jack.env, check=True,
+                   timeout=10)
+    assert poll(lambda: status_pixels(screen) == named, 5), \
+        "the status does not name the program connected from outside"
+
+
+def test_a_source_that_comes_back_is_connected_again_within_a_second(jack, midi_program,
+                                                                     screen_of, players):
+    player = players()
+    program = midi_program(source=player.name)
+    screen = screen_of(program)
+    jack.wait_for_connection(player.name, "Melvora:Eingang")
+    time.sleep(0.3)
+    connected = status_pixels(screen)
+    player.kill()
+    assert poll(lambda: status_pixels(screen) != connected, 5), "the status does not say it"
+    missing = status_pixels(screen)
+
+    player = players()
+    came = time.monotonic()
+    jack.wait_for_connection(player.name, "Melvora:Eingang", timeout=5)
+    took = time.monotonic() - came
+    assert took <= 1.0, f"connected again after {took:.2f} s"
+    assert poll(lambda: status_pixels(screen) == connected, 5), \
+        f"the status still differs (missing: {status_pixels(screen) == missing})"
+    player.send(*note_messages([50, 53, 57], 0x90, 100))
+    screen.expect(lit=["cis", "d"], what="Dm from the player come back")
+
+
+def test_a_jack_server_killed_and_started_again_is_found_again(jack, midi_program, screen_of):
+    program = midi_program()
+    screen = screen_of(program)
+    screen.expect(lit=[], yellow=False, what="start-up")
+    before = status_pixels(screen)
+    jack.kill()
+    assert poll(lambda: status_pixels(screen) != before, 2), "the loss is not said at once"
+    jack.start_again()
+    jack.wait_for_port("Melvora:Eingang", timeout=5)
+    own_output(jack)
+    assert poll(lambda: status_pixels(screen) == before, 5), "the status did not come back"
+    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
+                     "Tasten")
+    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    for message in note_messages([50, 53, 57], 0x90, 100):
+        sender.send_message(message)
+    screen.expect(lit=["cis", "d"], what="Dm after the server came back")
+    sender.close_port()
+    lines = program.stderr_text().splitlines()
+    assert len(lines) == 1 and lines[0].startswith("melvora: MIDI: JACK-Server"), lines
+
+
+def sending_program(jack, midi_program, screen_of):
+    """The program sending keys to a receiver chosen as its destination, with the receiver's
+    start-up checked (nothing sent) and its connection seen to carry notes."""
+    receiver = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung")
+    receiver.open_virtual_port("Ohr")
+    program = midi_program(send=True, destination="Begleitung:Ohr")
+    screen = screen_of(program)
+    jack.wait_for_connection(own_output(jack), "Begleitung:Ohr")
+    screen.expect(lit=[], yellow=False, what="start-up")
+    time.sleep(0.5)
+    assert receive(receiver, 1, timeout=0.5) == [], "something was sent at start-up"
+    # The first events over a new connection can go missing on a busy machine; the checks start
+    # once something has come through.
+    for part in (1, 4, 1, 4, 1):
+        program.click(KEY_PART_POINT[part])
+        if receive(receiver, 1, timeout=1.0):
+            break
+    else:
+        pytest.fail("nothing came out of the program's MIDI output")
+    time.sleep(0.6)
+    while receiver.get_message():
+        pass
+    return program, receiver
+
+
+def expect_g_let_go_at_once(receiver):
+    got = receive(receiver, 2)
+    assert [m for m, _ in got] == [[0x90, 43, 100], [0x80, 43, 64]]
+    assert got[1][1] < 0.25, "let go by the timer, not at the end"
+
+
+@pytest.mark.parametrize("number", [signal.SIGTERM, signal.SIGINT, signal.SIGHUP],
+                         ids=["SIGTERM", "SIGINT", "SIGHUP"])
+def test_a_signal_lets_go_of_the_keys_sent(jack, midi_program, screen_of, number):
+    program, receiver = sending_program(jack, midi_program, screen_of)
+    program.click(KEY_PART_POINT[12])  # g: note 43
+    os.kill(program.proc.pid, number)
+    assert program.wait_exit(10) == -number, "not ended by the signal"
+    expect_g_let_go_at_once(receiver)
+    assert program.stderr_text() == ""
+    receiver.close_port()
+
+
+def test_a_lost_display_still_lets_go_of_the_keys_sent(jack, midi_program, screen_of, xserver):
+    """With its display connection gone Qt ends the process with exit(1), past the window's
+    close."""
+    program, receiver = sending_program(jack, midi_program, screen_of)
+    program.click(KEY_PART_POINT[12])
+    subprocess.run(["xdotool", "windowkill", str(program.window.id)], env=xserver.env(),
+                   check=True, timeout=10)
+    assert program.wait_exit(10) == 1
+    expect_g_let_go_at_once(receiver)
+    receiver.close_port()

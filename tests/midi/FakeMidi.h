@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,9 +29,10 @@ public:
 // input as if it came from the library's thread.
 class FakeMidiPort final : public MidiPort {
 public:
-    bool Open(InputHandler onInput) override {
+    bool Open(InputHandler onInput, NoticeHandler onNotice) override {
         if (!available) return false;
         handler = std::move(onInput);
+        noticeHandler = std::move(onNotice);
         open = true;
         return true;
     }
@@ -39,22 +41,42 @@ public:
     std::vector<MidiEndpoint> Sources() override { return sources; }
     std::vector<MidiEndpoint> Destinations() override { return destinations; }
     bool ConnectSource(const std::string& name) override {
+        if (!name.empty()) ++sourceConnects;
         return Choose(sources, name, connectedSource);
     }
     bool ConnectDestination(const std::string& name) override {
         return Choose(destinations, name, connectedDestination);
+    }
+    bool TellsChanges() const override { return tellsChanges; }
+    std::vector<std::string> InputFeeds() override {
+        std::vector<std::string> feeds;
+        if (!connectedSource.empty()) feeds.push_back(connectedSource);
+        feeds.insert(feeds.end(), outsideFeeds.begin(), outsideFeeds.end());
+        return feeds;
     }
     void Send(const std::vector<std::uint8_t>& message) override { sent.push_back(message); }
 
     void Play(const std::vector<std::uint8_t>& bytes) {
         if (handler) handler(bytes.data(), bytes.size());
     }
+    void Tell(Notice notice) {
+        if (noticeHandler) noticeHandler(notice);
+    }
+    // A source port that goes away: the MIDI system drops its connection with it.
+    void RemoveSource(const std::string& name) {
+        std::erase_if(sources, [&](const MidiEndpoint& p) { return p.name == name; });
+        if (connectedSource == name) connectedSource.clear();
+    }
 
     bool available = true;
+    bool tellsChanges = true;
     bool open = false;
     InputHandler handler;
+    NoticeHandler noticeHandler;
     std::vector<MidiEndpoint> sources, destinations;
     std::string connectedSource, connectedDestination;
+    std::vector<std::string> outsideFeeds;  // connected to the input by other programs
+    int sourceConnects = 0;                 // calls of ConnectSource with a name
     std::vector<std::vector<std::uint8_t>> sent;
 
 private:

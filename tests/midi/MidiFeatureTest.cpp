@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FakeMidi.h"
@@ -56,13 +58,17 @@ const std::string Unavailable = "MIDI nicht verf\xFCgbar";  // Latin-1, as the f
 class PortHandle final : public MidiPort {
 public:
     explicit PortHandle(FakeMidiPort& port) : port_(port) {}
-    bool Open(InputHandler h) override { return port_.Open(std::move(h)); }
+    bool Open(InputHandler h, NoticeHandler n) override {
+        return port_.Open(std::move(h), std::move(n));
+    }
     void Close() override { port_.Close(); }
     std::string SystemName() const override { return port_.SystemName(); }
     std::vector<MidiEndpoint> Sources() override { return port_.Sources(); }
     std::vector<MidiEndpoint> Destinations() override { return port_.Destinations(); }
     bool ConnectSource(const std::string& n) override { return port_.ConnectSource(n); }
     bool ConnectDestination(const std::string& n) override { return port_.ConnectDestination(n); }
+    std::vector<std::string> InputFeeds() override { return port_.InputFeeds(); }
+    bool TellsChanges() const override { return port_.TellsChanges(); }
     void Send(const std::vector<std::uint8_t>& m) override { port_.Send(m); }
 
 private:
@@ -79,14 +85,15 @@ protected:
 
     MidiServices Services() {
         MidiServices s;
-        s.open = [this](MidiPort::InputHandler h, std::string& why) -> std::unique_ptr<MidiPort> {
+        s.open = [this](MidiPort::InputHandler h, MidiPort::NoticeHandler n,
+                        std::string& why) -> std::unique_ptr<MidiPort> {
             ++opens;
             if (!systemThere) {
                 why = "MIDI nicht verf\xC3\xBCgbar (keins da)";
                 return nullptr;
             }
             auto handle = std::make_unique<PortHandle>(*port);
-            handle->Open(std::move(h));
+            handle->Open(std::move(h), std::move(n));
             return handle;
         };
         s.mightHaveMidi = [this] { return hint; };
@@ -366,6 +373,260 @@ TEST_F(MidiFeatureTest, RecognisedOnlyOnceTheNotesAreStill) {
     Play({0x80, 60, 0, 63, 0, 67, 0});
     EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
     EXPECT_EQ(Field(ChordTitleField), "Cm");
+}
+
+// Chords taken, then let go in every order, all at once or one key after another with the keys
+// still down given time to settle: the window stays as the chord left it, and nothing waits to
+// be recognised.
+struct ReleaseCase {
+    const char* name;
+    std::vector<int> notes;
+};
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ReleaseCase ReleaseCases[] = {
+    {"AMinor", {57, 60, 64}},
+    {"G7", {55, 59, 62, 65}},
+    {"FOverABassC", {36, 65, 69, 72}},
+};
+
+const char* const FamilyNames[] = {"Yamaha", "Casio", "Roland", "Honer"};
+
+class ReleaseTest : public MidiFeatureTest,
+                    public ::testing::WithParamInterface<std::tuple<ReleaseCase, int, bool>> {};
+
+TEST_P(ReleaseTest, LettingGoChangesNothing) {
+    const auto& [chord, family, oneByOne] = GetParam();
+    Start();
+    ChooseFamily(family);
+    std::vector<int> order = chord.notes;
+    do {
+        std::vector<std::uint8_t> on;
+        for (int n : chord.notes) on.insert(on.end(), {0x90, static_cast<std::uint8_t>(n), 90});
+        Play(on);
+        RunOut(MidiFeature::SettleTimerId);
+        const std::string title = fake.At(ChordTitleField).text;
+        const std::string keys = fake.At(KeysField).text;
+        const std::string status = Status();
+        ASSERT_NE(title.find('\r'), std::string::npos) << "no chord taken";
+        std::vector<std::uint8_t> off;
+        for (int n : order) {
+            off.insert(off.end(), {0x80, static_cast<std::uint8_t>(n), 0});
+            if (!oneByOne) continue;
+            Play(off);
+            off.clear();
+            EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
+        }
+        Play(off);
+        EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
+        EXPECT_EQ(fake.At(ChordTitleField).text, title);
+        EXPECT_EQ(fake.At(KeysField).text, keys);
+        EXPECT_EQ(Status(), status);
+    } while (!HasFailure() && std::next_permutation(order.begin(), order.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReleaseTest,
+                         ::testing::Combine(::testing::ValuesIn(ReleaseCases),
+                                            ::testing::Values(Yamaha, Casio, Roland, Honer),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    FamilyNames[std::get<1>(info.param)] +
+                                    (std::get<2>(info.param) ? "OneByOne" : "AllAtOnce");
+                         });
+
+// Keys held before (a bass, or a note whose note-off was lost) that make the whole no chord are
+// left out, and the status says which.
+struct HeldOverCase {
+    const char* name;
+    int family;
+    std::vector<int> before;
+    std::vector<int> chord;
+    const char* title;
+    const char* status;
+};
+
+void PrintTo(const HeldOverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const HeldOverCase HeldOverCases[] = {
+    {"G7OverABassC", Yamaha, {48}, {55, 59, 62, 65}, "G7", "ignoriert: c"},
+    {"G7OverABassCOnCasio", Casio, {36}, {67, 71, 74, 77}, "G7", "ignoriert: c"},
+    {"DmOverAStuckCis", Roland, {61}, {62, 65, 69}, "Dm", "ignoriert: cis"},
+    {"ChordWithTheBassIsTakenWhole", Yamaha, {48}, {64, 67}, "C", "MIDI: Keyboard:out"},
+};
+
+class HeldOverTest : public MidiFeatureTest, public ::testing::WithParamInterface<HeldOverCase> {};
+
+TEST_P(HeldOverTest, TakesTheKeysJustPressed) {
+    const HeldOverCase& c = GetParam();
+    Start();
+    ChooseFamily(c.family);
+    for (int n : c.before) Play({0x90, static_cast<std::uint8_t>(n), 80});
+    RunOut(MidiFeature::SettleTimerId);
+    std::vector<std::uint8_t> on;
+    for (int n : c.chord) on.insert(on.end(), {0x90, static_cast<std::uint8_t>(n), 90});
+    Play(on);
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Field(ChordTitleField), c.title);
+    EXPECT_EQ(Status(), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldOverTest, ::testing::ValuesIn(HeldOverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MidiFeatureTest, NotesThatAreNoChordEvenAloneAreAllNamed) {
+    Start();
+    ChooseFamily(Casio);
+    Play({0x90, 43, 80});
+    RunOut(MidiFeature::SettleTimerId);
+    Play({0x90, 60, 90, 66, 90});
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Status(), "kein Akkord: g,c,fis");
+}
+
+TEST_F(MidiFeatureTest, DrumsOnChannelTenDoNotMixIntoTheChord) {
+    Start();  // nothing chosen yet: the input channel is "alle außer 10"
+    Play({0x99, 36, 100, 42, 100, 0x90, 57, 100, 60, 100, 64, 100, 0x99, 38, 100});
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Field(ChordTitleField), "Am");
+    EXPECT_EQ(Status(), "MIDI: Keyboard:out");
+}
+
+// A chosen source that goes away is said missing; when it comes back it is connected by itself,
+// on the MIDI system's notice or, where the system tells nothing, when it is next looked for.
+TEST_F(MidiFeatureTest, AChosenSourceThatComesBackIsConnectedAgain) {
+    settings.stored = MidiChoice{"Player:out", "", 0, 1, false};
+    Start();
+    EXPECT_EQ(port->connectedSource, "Player:out");
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::LookTimerId), 0u);
+
+    port->RemoveSource("Player:out");
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(Status(), "MIDI: Player:out fehlt");
+    EXPECT_EQ(fake.runningTimers.at(MidiFeature::LookTimerId), 1000);
+
+    port->sources.push_back({"Player:out", false});
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(port->connectedSource, "Player:out");
+    EXPECT_EQ(Status(), "MIDI: Player:out");
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::LookTimerId), 0u);
+}
+
+// A MIDI system that tells nothing of its ports is looked at once a second while a port is
+// chosen.
+TEST_F(MidiFeatureTest, WithoutNoticesTheChosenSourceIsLookedFor) {
+    port->tellsChanges = false;
+    settings.stored = MidiChoice{"Player:out", "", 0, 1, false};
+    Start();
+    port->RemoveSource("Player:out");
+    RunOut(MidiFeature::LookTimerId);
+    EXPECT_EQ(Status(), "MIDI: Player:out fehlt");
+    port->sources.push_back({"Player:out", false});
+    RunOut(MidiFeature::LookTimerId);
+    EXPECT_EQ(port->connectedSource, "Player:out");
+    EXPECT_EQ(Status(), "MIDI: Player:out");
+    EXPECT_EQ(fake.runningTimers.at(MidiFeature::LookTimerId), 1000);
+    Play({0x90, 62, 100, 66, 100, 69, 100});
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Field(ChordTitleField), "D");
+}
+
+TEST_F(MidiFeatureTest, OkWithTheSameChoiceConnectsWhatIsNotConnected) {
+    const MidiChoice choice{"Player:out", "", 0, 1, false};
+    settings.stored = choice;
+    Start();
+    port->connectedSource.clear();  // disconnected by another program
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(Status(), "MIDI: kein Eingang");
+    dialog.answer = choice;
+    Click(MidiButton);
+    EXPECT_EQ(port->connectedSource, "Player:out");
+    EXPECT_EQ(Status(), "MIDI: Player:out");
+    // Once connected, OK again leaves the connection alone.
+    const int connects = port->sourceConnects;
+    Click(MidiButton);
+    EXPECT_EQ(port->sourceConnects, connects);
+}
+
+TEST_F(MidiFeatureTest, StatusNamesWhatOthersConnectedToTheInput) {
+    settings.stored = MidiChoice{};
+    Start();
+    EXPECT_EQ(Status(), "MIDI: kein Eingang");
+    port->outsideFeeds = {"Sequencer:out"};
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(Status(), "MIDI: Sequencer:out");
+    port->outsideFeeds.push_back("Arpeggiator:out");
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(Status(), "MIDI: Sequencer:out +1");
+    dialog.answer = MidiChoice{"Player:out", "", 0, 1, false};
+    Click(MidiButton);
+    EXPECT_EQ(Status(), "MIDI: Player:out +2");
+}
+
+TEST_F(MidiFeatureTest, APortOfAnotherProgramComingLeavesTheChordsReport) {
+    Start();
+    ChooseFamily(Casio);
+    PlayChord({60, 66});
+    EXPECT_EQ(Status(), "kein Akkord: c,fis");
+    port->sources.push_back({"Other:out", false});
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(Status(), "kein Akkord: c,fis");
+}
+
+// The MIDI server going away is said at once and in one line; when it is back, so are the
+// connections, and what was held before counts no more.
+TEST_F(MidiFeatureTest, AServerThatGoesAndComesBackIsSaidAndReconnected) {
+    settings.stored = MidiChoice{"Player:out", "Keyboard:in", 0, 1, true};
+    Start();
+    Play({0x90, 48, 100});
+    port->Tell(MidiPort::Notice::ServerLost);
+    port->connectedSource.clear();
+    port->connectedDestination.clear();
+    Pump();
+    EXPECT_EQ(Status(), "MIDI: JACK-Server fehlt");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("JACK-Server"), std::string::npos);
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
+
+    port->Tell(MidiPort::Notice::ServerBack);
+    Pump();
+    EXPECT_EQ(port->connectedSource, "Player:out");
+    EXPECT_EQ(port->connectedDestination, "Keyboard:in");
+    EXPECT_EQ(Status(), "MIDI: Player:out");
+    Play({0x90, 55, 100, 59, 100, 62, 100, 65, 100});
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Field(ChordTitleField), "G7");  // the c held before the loss is forgotten
+    EXPECT_EQ(Status(), "MIDI: Player:out");
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+TEST_F(MidiFeatureTest, AChoiceMadeWhileTheServerIsGoneTakesEffectWhenItIsBack) {
+    settings.stored = MidiChoice{"Player:out", "", 0, 1, true};
+    Start();
+    port->Tell(MidiPort::Notice::ServerLost);
+    port->connectedSource.clear();
+    Pump();
+    dialog.answer = MidiChoice{"Keyboard:out", "Keyboard:in", 0, 5, true};
+    Click(MidiButton);
+    EXPECT_EQ(Status(), "MIDI: JACK-Server fehlt");
+    port->Tell(MidiPort::Notice::ServerBack);
+    Pump();
+    EXPECT_EQ(port->connectedSource, "Keyboard:out");
+    EXPECT_EQ(port->connectedDestination, "Keyboard:in");
+    port->sent.clear();
+    Click(7);  // e: note 40 on channel 5
+    EXPECT_EQ(port->sent, (Messages{{0x94, 40, 100}}));
 }
 
 TEST_F(MidiFeatureTest, PlayedChordsSetTheBoxesAsClicksWould) {

@@ -4,7 +4,9 @@
 //   connect-source <name>          "ok" or "failed" (an empty name disconnects)
 //   connect-destination <name>     "ok" or "failed"
 //   send <hex bytes>               "ok"
+//   feeds                          one "port <name>\t0" line for each port feeding the input, "end"
 //   quit
+// Notices of the MIDI system come as "notice <number>" (1 ports changed, 2 server lost, 3 back).
 // Without a MIDI system it prints "unavailable" and the reason on standard error, and exits 3.
 #include <cstdio>
 #include <iostream>
@@ -43,7 +45,11 @@ void List(const std::vector<melvora::MidiEndpoint>& ports) {
 int main() {
     std::string why;
     auto port = melvora::OpenSystemMidi(
-        [](const std::uint8_t* bytes, std::size_t count) { Say(Hex(bytes, count)); }, why);
+        [](const std::uint8_t* bytes, std::size_t count) { Say(Hex(bytes, count)); },
+        [](melvora::MidiPort::Notice notice) {
+            Say("notice " + std::to_string(static_cast<int>(notice)));
+        },
+        why);
     if (!port) {
         std::cerr << why << std::endl;
         Say("unavailable");
@@ -59,6 +65,10 @@ int main() {
             List(port->Sources());
         } else if (command == "destinations") {
             List(port->Destinations());
+        } else if (command == "feeds") {
+            std::vector<melvora::MidiEndpoint> feeds;
+            for (const std::string& name : port->InputFeeds()) feeds.push_back({name, false});
+            List(feeds);
         } else if (command == "connect-source") {
             Say(port->ConnectSource(rest) ? "ok" : "failed");
         } else if (command == "connect-destination") {

@@ -121,6 +121,7 @@ private:
 std::vector<Note> FeedInPieces(const Bytes& bytes, std::mt19937& rng) {
     MidiParser parser;
     HeldNotes held;
+    held.SetChannelFilter(HeldNotes::AllChannels);  // the model holds every channel
     std::set<int> model[16];
     std::vector<Note> seen;
     auto sink = [&](const MidiEvent& e) {

@@ -24,12 +24,17 @@ def _jack_env(server):
 
 
 @pytest.fixture
-def jack(monkeypatch):
+def server(monkeypatch):
     """A private jackd with the dummy driver; the test's own clients reach it through the env."""
     with JackServer() as server:
         for key, value in server.client_env({}).items():
             monkeypatch.setenv(key, value)
-        yield server.env
+        yield server
+
+
+@pytest.fixture
+def jack(server):
+    return server.env
 
 
 class Probe:
@@ -38,11 +43,16 @@ class Probe:
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.lines = []
         self._queue = queue.Queue()
+        self.notices = queue.Queue()  # what the MIDI system told, as numbers
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
         for text in self.proc.stdout:
-            self._queue.put(text.rstrip("\n"))
+            text = text.rstrip("\n")
+            if text.startswith("notice "):
+                self.notices.put(int(text[len("notice "):]))
+            else:
+                self._queue.put(text)
 
     def line(self, timeout=5.0):
         try:
@@ -126,9 +136,9 @@ def receive(midi_in, count, timeout=5.0):
     return got
 
 
-# RtMidi gives each direction a client of its own; JACK names the second "Melvora-01".
+# One JACK client with both ports.
 OWN_INPUT = "Melvora:Eingang"
-OWN_OUTPUT = "Melvora-01:Ausgang"
+OWN_OUTPUT = "Melvora:Ausgang"
 
 
 def test_own_ports_under_the_client_name(probe):
@@ -197,3 +207,74 @@ def test_without_a_server_it_says_so_in_one_line():
     lines = result.stderr.splitlines()
     assert len(lines) == 1, result.stderr
     assert "MIDI nicht verfügbar" in lines[0]
+
+
+def next_notice(probe, wanted, timeout=5.0):
+    """Waits for the notice `wanted`, passing over others."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            if probe.notices.get(timeout=max(0.01, deadline - time.monotonic())) == wanted:
+                return True
+        except queue.Empty:
+            break
+    return False
+
+
+PORTS_CHANGED, SERVER_LOST, SERVER_BACK = 1, 2, 3
+
+
+def test_a_cut_system_exclusive_and_what_follows_are_handed_on(probe):
+    """Each event as it came: the reader, not the port, decides where a message ends."""
+    sender = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender")
+    sender.open_port(port_index(sender, OWN_INPUT), "Taste")
+    time.sleep(0.2)
+    sender.send_message([0xF0, 0x7E, 0x01])
+    sender.send_message([0x90, 62, 100])
+    assert probe.received(2) == ["in f0 7e 01", "in 90 3e 64"]
+    sender.close_port()
+
+
+def test_ports_and_connections_are_told_and_feeds_named(probe):
+    assert probe.ports("feeds") == {}
+    while not probe.notices.empty():
+        probe.notices.get()
+    sender = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender")
+    sender.open_port(port_index(sender, OWN_INPUT), "Taste")
+    assert next_notice(probe, PORTS_CHANGED)
+    assert poll_ports(probe, "feeds", {"Sender:Taste": False})
+    sender.close_port()
+    assert next_notice(probe, PORTS_CHANGED)
+    assert poll_ports(probe, "feeds", {})
+
+
+def poll_ports(probe, command, wanted, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if probe.ports(command) == wanted:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def test_a_server_that_goes_and_comes_back_is_told_and_found_again(server, probe):
+    keyboard = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard")
+    keyboard.open_virtual_port("Spielen")
+    assert probe.answer("connect-source Keyboard:Spielen") == "ok"
+    server.kill()
+    assert next_notice(probe, SERVER_LOST, timeout=2.0), "the loss was not told at once"
+    assert probe.ports("sources") == {}
+    server.start_again()
+    assert next_notice(probe, SERVER_BACK, timeout=5.0), "the server was not found again"
+    assert OWN_INPUT in jack_ports() and OWN_OUTPUT in jack_ports()
+    keyboard = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard")
+    keyboard.open_virtual_port("Spielen")
+    assert poll_ports(probe, "sources", {"Keyboard:Spielen": False})
+    assert probe.answer("connect-source Keyboard:Spielen") == "ok"
+    time.sleep(0.2)
+    keyboard.send_message([0x90, 67, 90])
+    assert probe.received(1) == ["in 90 43 5a"]
+    keyboard.close_port()
+    code, err = probe.quit()
+    assert code == 0
+    assert err == "", "libjack spoke on the terminal"

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,9 @@
 
 namespace melvora::qt {
 namespace {
+
+// Port names are shown whole up to this many characters; longer ones are cut in the list.
+constexpr int PortNameCharacters = 40;
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -20,6 +24,8 @@ QString Text(const std::string& utf8) {
 QComboBox* PortBox(const std::vector<MidiEndpoint>& ports, const std::string& current,
                    const QString& accessibleName, QWidget* parent) {
     auto* box = new QComboBox(parent);
+    box->setMinimumContentsLength(PortNameCharacters);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->addItem(QStringLiteral("keine"), QString());
     bool found = current.empty();
     for (const MidiEndpoint& p : ports) {
@@ -34,7 +40,10 @@ QComboBox* PortBox(const std::vector<MidiEndpoint>& ports, const std::string& cu
 
 QComboBox* ChannelBox(bool withAll, int current, const QString& accessibleName, QWidget* parent) {
     auto* box = new QComboBox(parent);
-    if (withAll) box->addItem(QStringLiteral("alle"), 0);
+    if (withAll) {
+        box->addItem(QStringLiteral("alle außer 10"), HeldNotes::AllButDrums);
+        box->addItem(QStringLiteral("alle"), HeldNotes::AllChannels);
+    }
     for (int channel = 1; channel <= 16; ++channel) box->addItem(QString::number(channel), channel);
     box->setCurrentIndex(std::max(0, box->findData(current)));
     box->setAccessibleName(accessibleName);
@@ -80,6 +89,11 @@ MidiDialogWidget::MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    // Wide enough for the whole title in the title bar too (its font and buttons are the window
+    // manager's; the bold of Qt's own decorations is allowed for).
+    QFont bold = font();
+    bold.setBold(true);
+    setMinimumWidth(QFontMetrics(bold).horizontalAdvance(windowTitle()) + 160);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

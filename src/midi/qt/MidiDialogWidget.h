@@ -12,7 +12,8 @@ class QLabel;
 namespace melvora::qt {
 
 // The dialog "MIDI-Verbindung": input and output port ("keine" or one found), the input channel
-// ("alle" or 1..16), the output channel (1..16) and the tick "Einfinger-Tasten senden".
+// ("alle außer 10", "alle" or 1..16), the output channel (1..16) and the tick "Einfinger-Tasten
+// senden".
 class MidiDialogWidget final : public QDialog {
 public:
     MidiDialogWidget(const std::vector<MidiEndpoint>& sources,

@@ -22,7 +22,9 @@ std::optional<MidiChoice> QtMidiSettings::Load() {
     MidiChoice c;
     c.source = s.Value(QStringLiteral("MIDI/source")).toString().toStdString();
     c.destination = s.Value(QStringLiteral("MIDI/destination")).toString().toStdString();
-    c.inputChannel = std::clamp(s.Value(QStringLiteral("MIDI/inputChannel"), 0).toInt(), 0, 16);
+    c.inputChannel =
+        std::clamp(s.Value(QStringLiteral("MIDI/inputChannel"), HeldNotes::AllButDrums).toInt(),
+                   HeldNotes::AllButDrums, 16);
     c.outputChannel = std::clamp(s.Value(QStringLiteral("MIDI/outputChannel"), 1).toInt(), 1, 16);
     c.sendKeys = s.Value(QStringLiteral("MIDI/sendKeys"), false).toBool();
     return c;

@@ -21,6 +21,7 @@
 #include "ui/qt/ControlWidgets.h"
 #include "ui/qt/HandOver.h"
 #include "ui/qt/KeyboardFocus.h"
+#include "ui/qt/QuitSignals.h"
 
 namespace melvora {
 namespace {
@@ -122,6 +123,7 @@ ToolkitStart QtToolkit::InitToolkit() {
     if (application_) {
         busWarmUp_.Start();
         databaseWarmUp_.Start();
+        quitSignals_ = std::make_unique<qt::QuitSignals>([this] { events_.Push(CloseRequest, 0); });
     }
     return started.start;
 }
@@ -483,6 +485,10 @@ void QtToolkit::FlipTick(int id) {
     auto* box = static_cast<QCheckBox*>(control->widget);
     const QSignalBlocker quiet(box);
     box->setChecked(!box->isChecked());
+}
+
+void QtToolkit::EndBySignal() const {
+    if (quitSignals_) quitSignals_->EndBySignal();
 }
 
 int QtToolkit::EventControl() {

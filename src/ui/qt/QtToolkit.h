@@ -34,6 +34,7 @@ namespace qt {
 class KeyboardFocus;
 class MainWindowWidget;
 class PostedEventSink;
+class QuitSignals;
 }  // namespace qt
 
 // The toolkit on Qt 6 Widgets: one window with absolutely placed controls.
@@ -76,6 +77,10 @@ public:
     // premultiplied), top row first; may be given before InitToolkit (the pixels are copied).
     // Anything but size * size * 4 bytes leaves the icon as it was.
     void SetWindowIcon(int size, std::span<const unsigned char> rgba);
+
+    // Once the program is done: when a signal (SIGTERM, SIGINT, SIGHUP) asked it to close, ends
+    // the process by that signal, as it would have ended without waiting to close in order.
+    void EndBySignal() const;
 
     // Test seams: events raised and not yet taken by WaitForEvent; the widget behind an id
     // (0 the window), or nullptr, as it stands (staged changes are not on it until a flush);
@@ -162,6 +167,7 @@ private:
     qt::EventQueue events_;
     std::unique_ptr<qt::PostedEventSink> postedEvents_;  // made once; PostEvent's receiver
     std::map<int, std::unique_ptr<QTimer>> timers_;
+    std::unique_ptr<qt::QuitSignals> quitSignals_;  // only with an application of its own
     int eventControl_ = 0;
     std::vector<unsigned char> eventPayload_;
 };

@@ -27,8 +27,8 @@ class JackServer:
                 raise RuntimeError("jackd did not come up:\n" + self.log.read())
             time.sleep(0.5)
 
-    def _start(self):
-        self.name = "melvora-e2e-" + uuid.uuid4().hex[:8]
+    def _start(self, name=None):
+        self.name = name or "melvora-e2e-" + uuid.uuid4().hex[:8]
         self.env = dict(os.environ, JACK_DEFAULT_SERVER=self.name, JACK_NO_START_SERVER="1",
                         JACK_NO_AUDIO_RESERVATION="1")
         self.log.seek(0)
@@ -39,7 +39,10 @@ class JackServer:
             ["jackd", "--no-realtime", "-n", self.name,
              "-d", "dummy", "-r", "48000",
              "-p", os.environ.get("MELVORA_JACK_PERIOD", DEFAULT_PERIOD_FRAMES)],
-            env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+            env=self.env, stdout=self.log, stderr=subprocess.STDOUT,
+            # Python would give it back SIGPIPE's default, and jackd dies of that when a client
+            # is killed under it.
+            restore_signals=False)
         deadline = time.monotonic() + START_TIMEOUT
         while not self.ports_or_none():
             if self.proc.poll() is not None or time.monotonic() > deadline:
@@ -47,6 +50,21 @@ class JackServer:
                 return False
             time.sleep(0.1)
         return True
+
+    def kill(self):
+        """Kills the server as a crash would (SIGKILL)."""
+        self.proc.kill()
+        self.proc.wait()
+        self._forget_registration()
+
+    def start_again(self, retry_for=90.0):
+        """Starts a server under the name of the one that ended."""
+        deadline = time.monotonic() + retry_for
+        while not self._start(self.name):
+            if time.monotonic() > deadline:
+                self.log.seek(0)
+                raise RuntimeError("jackd did not come up again:\n" + self.log.read())
+            time.sleep(0.5)
 
     def _lsp(self, *args):
         """jack_lsp's answer, or None; jack_lsp itself can hang while it closes its client (in

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -25,7 +28,7 @@ QStringList Items(const QComboBox* box) {
 
 QStringList Channels(bool withAll) {
     QStringList items;
-    if (withAll) items << "alle";
+    if (withAll) items << QString::fromUtf8("alle außer 10") << "alle";
     for (int c = 1; c <= 16; ++c) items << QString::number(c);
     return items;
 }
@@ -38,7 +41,8 @@ TEST(MidiDialog, ListsKeineThePortsAndTheChannels) {
     EXPECT_EQ(Items(d.inputChannelBox), Channels(true));
     EXPECT_EQ(Items(d.outputChannelBox), Channels(false));
     EXPECT_EQ(d.sendBox->text().remove('&'), "Einfinger-Tasten senden");
-    EXPECT_EQ(d.Choice(), MidiChoice{});  // keine, alle, channel 1, not sending
+    EXPECT_EQ(d.Choice(), MidiChoice{});  // keine, all but the drums, channel 1, not sending
+    EXPECT_EQ(d.Choice().inputChannel, HeldNotes::AllButDrums);
     EXPECT_TRUE(d.note->isHidden());
 }
 
@@ -51,7 +55,7 @@ TEST(MidiDialog, ShowsTheCurrentChoiceAndGivesTheNewOne) {
     EXPECT_EQ(d.Choice(), current);
 
     d.sourceBox->setCurrentIndex(0);
-    d.inputChannelBox->setCurrentIndex(0);
+    d.inputChannelBox->setCurrentIndex(1);
     d.destinationBox->setCurrentIndex(0);
     d.outputChannelBox->setCurrentIndex(15);
     d.sendBox->setChecked(false);
@@ -65,6 +69,29 @@ TEST(MidiDialog, KeepsARememberedPortThatIsNotThereNow) {
     EXPECT_EQ(d.Choice().source, "Old Keyboard:MIDI 1");
     EXPECT_FALSE(d.note->isHidden());
     EXPECT_TRUE(d.note->text().startsWith(QString::fromUtf8("MIDI nicht verfügbar")));
+}
+
+// The whole title fits the dialog's width, and a port name of 40 characters fits its list
+// unshortened, also once the dialog is laid out and shown.
+TEST(MidiDialog, ShowsItsTitleAndLongPortNamesWhole) {
+    const std::string name = "Digitalpiano mit langem Namen:MIDI Out 1";
+    ASSERT_EQ(name.size(), 40u);
+    const std::vector<MidiEndpoint> ports = {{name, true}};
+    qt::MidiDialogWidget d(ports, ports, MidiChoice{name, name, 0, 1, false}, true);
+    d.show();
+    QApplication::processEvents();
+    QFont bold = d.font();
+    bold.setBold(true);
+    EXPECT_GT(d.width(), QFontMetrics(bold).horizontalAdvance(d.windowTitle()) + 100);
+    for (QComboBox* box : {d.sourceBox, d.destinationBox}) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxEditField, box);
+        EXPECT_GE(text.width(), box->fontMetrics().horizontalAdvance(QString::fromStdString(name)))
+            << box->accessibleName().toStdString();
+    }
 }
 
 TEST(MidiDialog, EveryControlHasAnAccessibleName) {
@@ -100,6 +127,9 @@ TEST(MidiSettings, NothingUntilSavedThenTheSavedChoice) {
     const MidiChoice none{"", "", 16, 16, false};
     settings.Save(none);
     EXPECT_EQ(QtMidiSettings().Load(), none);
+    const MidiChoice allButDrums{"", "", HeldNotes::AllButDrums, 1, false};
+    settings.Save(allButDrums);
+    EXPECT_EQ(QtMidiSettings().Load(), allButDrums);
 }
 
 }  // namespace
