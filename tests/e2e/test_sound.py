@@ -264,3 +264,28 @@ def test_sound_starts_when_pulseaudio_starts_after_the_program(program_path, xse
     assert poll(lambda: status_pixels(program) != missing, 2.0), "the status still says missing"
     assert len(sounds_heard(pulse, program, KEY_PART_POINT[7])) == 1, "the next chord is silent"
     assert stderr_lines(program) == [NO_SERVER_LINE]
+
+
+def test_sound_left_on_starts_when_pulseaudio_comes_after_the_program(program_path, xserver,
+                                                                     request):
+    """The program started at login with "Ton" left ticked, before the sound server."""
+    pulse = PulseServer(started=False)
+    request.addfinalizer(pulse.close)
+    env = pulse.client_env(xserver.env())
+    first = start(program_path, xserver, env)
+    request.addfinalizer(first.close)
+    first.click(SOUND_BOX_CLICK)  # remembered, though no server answers
+    assert poll(lambda: NO_SERVER_LINE in stderr_lines(first), LOAD_TIMEOUT), stderr_lines(first)
+    first.send_close_request()
+    assert first.wait_exit(10.0) == 0
+
+    program = start(program_path, xserver, env)
+    request.addfinalizer(program.close)
+    assert poll(lambda: NO_SERVER_LINE in stderr_lines(program), LOAD_TIMEOUT), \
+        "nothing said at start"
+    assert poll(lambda: dark_pixels(program.grab(), SOUND_STATUS) > 0, 2.0), "no status"
+    pulse.start()
+    assert poll(lambda: "FluidSynth" in pulse.sink_inputs(), 5.0), \
+        f"no stream reached the server; stderr: {program.stderr_text()!r}"
+    assert len(sounds_heard(pulse, program, KEY_PART_POINT[7])) == 1, "the first chord is silent"
+    assert stderr_lines(program) == [NO_SERVER_LINE]
