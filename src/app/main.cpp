@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     toolkit.SetWindowIcon(melvora::assets::IconSize, melvora::assets::IconRgba());
     melvora::QtSoundMemory soundMemory;
     melvora::SoundFeature sound(
-        soundMemory, [] { return melvora::OpenSoundOutput(); }, melvora::SoundPrecheck());
+        soundMemory, [] { return melvora::OpenSoundOutput(); },
+        [] { return melvora::SoundPrecheck(); });
     melvora::chart::QtChartPrinter chartPrinter(
         [&toolkit] { return toolkit.WidgetOf(melvora::MainWindowId); });
     melvora::chart::ChartFeature chartFeature(chartPrinter);

@@ -141,7 +141,8 @@ FluidSynthOutput::FluidSynthOutput(const SoundOptions& options) : drivers_(optio
         Close();
         return;
     }
-    if (!drivers_.empty() && !StartDriver(drivers_)) Close();
+    // Without a sound server the synthesizer stays ready: KeepPlaying() looks for one.
+    if (!drivers_.empty()) StartDriver(drivers_);
 }
 
 FluidSynthOutput::~FluidSynthOutput() {
@@ -199,6 +200,7 @@ bool FluidSynthOutput::StartDriver(std::span<const std::string> drivers) {
             // Counted after: what went wrong while it opened (a port JACK would not connect)
             // did not stop it.
             driverName_ = name;
+            problem_.clear();
             errorsAtStart_ = fluidErrors.load(std::memory_order_relaxed);
             return true;
         }
@@ -222,12 +224,14 @@ bool FluidSynthOutput::KeepPlaying(Retry retry) {
     }
     // What was sounding when the driver went would otherwise go on where a new one starts.
     StopAll();
+    // The cheap look tries the driver lost or, while none has opened, the first of the list:
+    // the desktop's server, the one that comes up at login or is restarted after a crash.
     const std::string lost = driverName_;
-    const std::string only[] = {lost};
+    const std::string only[] = {lost.empty() ? drivers_.front() : lost};
     if (StartDriver(retry == Retry::LostDriver ? std::span<const std::string>(only) : drivers_))
         return true;
     driverName_ = lost;
-    problem_ = "Audioausgang verloren";
+    if (!lost.empty()) problem_ = "Audioausgang verloren";
     return false;
 }
 

@@ -26,7 +26,8 @@ inline constexpr const char* JackClientName = "Melvora";
 // rendering, so no thread of this program is involved.
 // A driver is lost when FluidSynth logs an error while it plays (its drivers do so when their
 // server goes away, and then stop); KeepPlaying() then closes it and opens one again, the
-// synthesizer and its soundfont staying loaded.
+// synthesizer and its soundfont staying loaded. When no driver opens at first (no sound server
+// yet), the synthesizer stays loaded the same way and KeepPlaying() tries again.
 // Limits: one chord at a time; the soundfont is the first one of the list that exists; without a
 // driver (an empty list) nothing is played and Render() makes the samples instead. JACK's client
 // starts a JACK server unless JACK_NO_START_SERVER is set: the program sets it at start.

@@ -26,14 +26,10 @@ std::string PlayingText(const SoundOutput& output) {
     return std::string("Klavier \xFC") + "ber " + ShownDriver(output);
 }
 
-std::string LostText(const SoundOutput& output) {
-    return "kein Ton: " + ShownDriver(output) + " fehlt";
-}
-
 }  // namespace
 
-SoundFeature::SoundFeature(SoundMemory& memory, Opener open, std::string problem)
-    : memory_(memory), open_(std::move(open)), problem_(std::move(problem)) {}
+SoundFeature::SoundFeature(SoundMemory& memory, Opener open, Precheck precheck)
+    : memory_(memory), open_(std::move(open)), precheck_(std::move(precheck)) {}
 
 void SoundFeature::Start(App& app) {
     Toolkit& tk = app.toolkit;
@@ -45,13 +41,11 @@ void SoundFeature::Start(App& app) {
     tk.SetFont(SoundStatusField, app.panelFont);
     tk.SetAccessibleName(SoundStatusField, "Tonstatus");
     const bool wanted = memory_.SoundWanted();
-    if (!problem_.empty()) {
-        // Known before anything is loaded; said on standard error only to whoever wants sound.
-        unavailable_ = true;
-        tk.SetEnabled(SoundBox, false);
-        SetStatus(app, NoSoundText);
-        if (wanted)
-            std::fprintf(stderr, "melvora: kein Ton verf\u00fcgbar (%s)\n", problem_.c_str());
+    // Only the module is looked for now (a few file lookups): without it the box is greyed from
+    // the start. A missing soundfont is said once sound is wanted, and looked for again then.
+    if (const SoundCheck check = Check(); check.kind == SoundCheck::Kind::NoModule) {
+        // Said on standard error only to whoever wants sound.
+        Disable(app, NoModuleText, wanted ? check.why : std::string());
         return;
     }
     if (!wanted) return;
@@ -66,13 +60,13 @@ bool SoundFeature::TakeEvent(App& app, const FeatureEvent& event) {
         return true;
     }
     if (event.kind == TimerEvent && event.control == OpenTimer) {
-        if (wanted_ && Ready(app)) Playing(app);
+        if (wanted_) Sounding(app);
         return true;
     }
     if (event.kind == TimerEvent && event.control == WatchTimerId) {
-        // Once a second while ticked: a lost server is looked for cheaply, by its own driver
+        // Once a second while ticked: a missing server is looked for cheaply, by one driver
         // only (the whole list, JACK's try the dearest at about 5 ms, waits for a chord).
-        if (wanted_ && output_) Playing(app, SoundOutput::Retry::LostDriver);
+        if (wanted_) Sounding(app, SoundOutput::Retry::LostDriver);
         return true;
     }
     return false;
@@ -88,50 +82,94 @@ void SoundFeature::Toggled(App& app) {
         SetStatus(app, "");
         return;
     }
-    if (!Ready(app)) return;
+    const bool sounding = Sounding(app);
+    // Greyed for good: the choice stays as it was, for a run that has sound. What is only
+    // missing for now keeps the choice: sound comes by itself.
+    if (unavailable_) return;
     memory_.RememberSoundWanted(true);
-    Play(app, app.resolved);  // the chord on screen, once
+    if (sounding) PlayNotes(app.resolved);  // the chord on screen, once
 }
 
 void SoundFeature::ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin) {
-    if (wanted_ && Ready(app)) Play(app, chord);
+    if (wanted_ && Sounding(app)) PlayNotes(chord);
 }
 
-void SoundFeature::Play(App& app, const ResolvedChord& chord) {
+void SoundFeature::PlayNotes(const ResolvedChord& chord) {
     const std::vector<int> notes = ChordNotes(chord);
-    if (Playing(app) && !notes.empty()) output_->PlayChord(notes);
+    if (!notes.empty()) output_->PlayChord(notes);
 }
 
-bool SoundFeature::Ready(App& app) {
+bool SoundFeature::Sounding(App& app, SoundOutput::Retry retry) {
     if (unavailable_) return false;
-    if (output_) return true;
-    output_ = open_();
-    if (!output_ || !output_->Available()) {
-        ShowNoSound(app, output_ ? output_->Problem() : "keine Ausgabe");
-        return false;
+    // Just opened, the output has tried every driver: once more, only the cheap look.
+    if (!output_) {
+        if (!Open(app)) return false;
+        retry = SoundOutput::Retry::LostDriver;
     }
-    return true;
+    if (output_->KeepPlaying(retry)) {
+        missing_ = Missing::Nothing;
+        SetStatus(app, PlayingText(*output_));
+        Watch(app);
+        return true;
+    }
+    Miss(app, output_->DriverName().empty() ? Missing::Server : Missing::Driver);
+    return false;
 }
 
-bool SoundFeature::Playing(App& app, SoundOutput::Retry retry) {
-    const bool playing = output_->KeepPlaying(retry);
-    if (!playing && !lost_)
-        std::fprintf(stderr, "melvora: Ton unterbrochen: %s nicht mehr erreichbar\n",
-                     ShownDriver(*output_).c_str());
-    lost_ = !playing;
-    SetStatus(app, playing ? PlayingText(*output_) : LostText(*output_));
-    app.toolkit.StartTimer(WatchTimerId, WatchMilliseconds);
-    return playing;
+bool SoundFeature::Open(App& app) {
+    SoundCheck check = Check();
+    std::string why = check.why;
+    if (check.kind == SoundCheck::Kind::Fine) {
+        output_ = open_();
+        if (output_ && output_->Available()) return true;
+        why = output_ ? output_->Problem() : "keine Ausgabe";
+        output_.reset();
+        check = Check();  // a soundfont that went between the look and the opening
+    }
+    if (check.kind == SoundCheck::Kind::NoSoundfont) {
+        Miss(app, Missing::Soundfont);
+    } else {
+        Disable(app, check.kind == SoundCheck::Kind::NoModule ? NoModuleText : NoSoundText, why);
+    }
+    return false;
 }
 
-void SoundFeature::ShowNoSound(App& app, const std::string& why) {
+SoundCheck SoundFeature::Check() const {
+    return precheck_ ? precheck_() : SoundCheck{};
+}
+
+void SoundFeature::Miss(App& app, Missing what) {
+    const std::string driver = output_ ? ShownDriver(*output_) : std::string();
+    if (what != missing_) {
+        if (what == Missing::Driver) {
+            std::fprintf(stderr, "melvora: Ton unterbrochen: %s nicht mehr erreichbar\n",
+                         driver.c_str());
+        } else {
+            std::fprintf(
+                stderr, "melvora: kein Ton: %s\n",
+                what == Missing::Server ? "kein Tonserver erreichbar" : "kein Soundfont gefunden");
+        }
+    }
+    missing_ = what;
+    SetStatus(app, what == Missing::Driver   ? "kein Ton: " + driver + " fehlt"
+                   : what == Missing::Server ? NoServerText
+                                             : NoSoundfontText);
+    Watch(app);
+}
+
+void SoundFeature::Disable(App& app, const char* status, const std::string& why) {
     unavailable_ = true;
     wanted_ = false;
     output_.reset();
+    app.toolkit.StopTimer(WatchTimerId);
     app.toolkit.SetState(SoundBox, 0);
     app.toolkit.SetEnabled(SoundBox, false);
-    SetStatus(app, NoSoundText);
-    std::fprintf(stderr, "melvora: kein Ton verf\u00fcgbar (%s)\n", why.c_str());
+    SetStatus(app, status);
+    if (!why.empty()) std::fprintf(stderr, "melvora: kein Ton verf\u00fcgbar (%s)\n", why.c_str());
+}
+
+void SoundFeature::Watch(App& app) {
+    app.toolkit.StartTimer(WatchTimerId, WatchMilliseconds);
 }
 
 void SoundFeature::SetStatus(App& app, const std::string& latin1) {

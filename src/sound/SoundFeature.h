@@ -17,24 +17,30 @@ public:
     virtual void RememberSoundWanted(bool wanted) = 0;
 };
 
-// Status texts (Latin-1).
+// Status texts (Latin-1) that name no driver.
 inline constexpr const char* NoSoundText =
     "kein Ton verf\xFC"
     "gbar";
+inline constexpr const char* NoModuleText = "kein Ton: Klangmodul fehlt";
+inline constexpr const char* NoSoundfontText = "kein Ton: kein Soundfont";
+inline constexpr const char* NoServerText = "kein Ton: kein Tonserver";
 
 // "Ton" in the panel: while ticked, every chord chosen sounds. The synthesizer is opened only
 // when sound is first wanted: when the box is ticked, or, when it was left ticked, from a
-// zero-length timer once the window is up. While ticked, the audio driver is watched once a
-// second: a lost one is said in the status and once on standard error, and is opened again as
-// soon as its server answers (at the latest when the next chord is to sound).
+// zero-length timer once the window is up. What can come back by itself, a sound server that
+// is not there yet or went away and a soundfont not yet installed, is said in the status and
+// once on standard error, and while ticked is looked for once a second (and whenever a chord is
+// to sound): sound starts as soon as it is there. What only a new installation mends (the
+// synthesizer module missing or broken) greys the box for the run, with its reason.
 class SoundFeature final : public Feature {
 public:
     using Opener = std::function<std::unique_ptr<SoundOutput>()>;
+    using Precheck = std::function<SoundCheck()>;
     static constexpr int WatchTimerId = 3201;
     static constexpr int WatchMilliseconds = 1000;
 
-    // `problem` is what is known to stop sound before anything is opened ("" for nothing).
-    SoundFeature(SoundMemory& memory, Opener open, std::string problem = {});
+    // `precheck` looks, without loading anything, for what stops sound (none: nothing does).
+    SoundFeature(SoundMemory& memory, Opener open, Precheck precheck = {});
 
     void Start(App& app) override;
     bool TakeEvent(App& app, const FeatureEvent& event) override;
@@ -42,23 +48,30 @@ public:
     void ShutDown(App& app) override;
 
 private:
+    // What keeps sound from playing that may come back; each is said once on standard error.
+    enum class Missing { Nothing, Soundfont, Server, Driver };
+
     void Toggled(App& app);
-    // Opens the output on first use; false (and the panel says so) when there is no sound.
-    bool Ready(App& app);
-    // Whether the driver plays (opening it again when it was lost), with the status to match.
-    bool Playing(App& app, SoundOutput::Retry retry = SoundOutput::Retry::AnyDriver);
-    void Play(App& app, const ResolvedChord& chord);
-    void ShowNoSound(App& app, const std::string& why);
+    // Whether sound plays now, opening what it needs; otherwise the status says what is
+    // missing and the watch looks again.
+    bool Sounding(App& app, SoundOutput::Retry retry = SoundOutput::Retry::AnyDriver);
+    // Opens the synthesizer; false when it cannot, for now (a soundfont) or for the run.
+    bool Open(App& app);
+    SoundCheck Check() const;
+    void PlayNotes(const ResolvedChord& chord);
+    void Miss(App& app, Missing what);
+    void Disable(App& app, const char* status, const std::string& why);
+    void Watch(App& app);
     void SetStatus(App& app, const std::string& latin1);
 
     SoundMemory& memory_;
     Opener open_;
-    std::string problem_;
+    Precheck precheck_;
     std::unique_ptr<SoundOutput> output_;
     bool wanted_ = false;
     bool unavailable_ = false;
-    bool lost_ = false;
-    std::string status_;  // what the status field shows
+    Missing missing_ = Missing::Nothing;  // what was said missing last
+    std::string status_;                  // what the status field shows
 };
 
 }  // namespace melvora

@@ -34,19 +34,18 @@ using EntryFunction = SoundOutput* (*)(const SoundOptions*);
 
 }  // namespace
 
-std::string SoundPrecheck(const SoundOptions& options) {
+SoundCheck SoundPrecheck(const SoundOptions& options) {
     std::error_code error;
+    std::vector<std::filesystem::path> modules = ModuleCandidates();
+    if (!options.modulePath.empty()) modules = {options.modulePath};
+    bool module = false;
+    for (const auto& path : modules) module = module || std::filesystem::exists(path, error);
+    // The module first: it is the program's own, and without it no soundfont helps.
+    if (!module) return {SoundCheck::Kind::NoModule, "Klangmodul nicht gefunden"};
     bool font = false;
     for (const auto& path : options.soundfonts) font = font || std::filesystem::exists(path, error);
-    if (!font) return "kein Soundfont gefunden";
-    if (!options.modulePath.empty()) {
-        if (!std::filesystem::exists(options.modulePath, error)) return "Klangmodul nicht gefunden";
-        return {};
-    }
-    for (const auto& path : ModuleCandidates()) {
-        if (std::filesystem::exists(path, error)) return {};
-    }
-    return "Klangmodul nicht gefunden";
+    if (!font) return {SoundCheck::Kind::NoSoundfont, "kein Soundfont gefunden"};
+    return {};
 }
 
 std::unique_ptr<SoundOutput> UnavailableOutput(std::string problem) {

@@ -17,8 +17,9 @@ inline constexpr const char* SoundModuleEntry = "MelvoraOpenSound";
 std::unique_ptr<SoundOutput> OpenSoundOutput(const SoundOptions& options = {});
 
 // Why sound cannot work, as far as it shows without loading anything: no soundfont file, no
-// module. Empty when it may work (the sound server is found only by opening).
-std::string SoundPrecheck(const SoundOptions& options = {});
+// module. Fine when it may work (the sound server is found only by opening). A few file
+// lookups, cheap enough to repeat once a second.
+SoundCheck SoundPrecheck(const SoundOptions& options = {});
 
 // An output that makes no sound, standing in when no synthesizer could be opened.
 std::unique_ptr<SoundOutput> UnavailableOutput(std::string problem);

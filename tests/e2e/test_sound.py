@@ -150,7 +150,21 @@ def dark_pixels(image, rect):
     return sum(1 for p in image.pixels(rect) if is_dark(p))
 
 
-def test_without_a_sound_server_ton_is_disabled_and_says_so(program_path, xserver, request):
+LOST_LINE = "melvora: Ton unterbrochen: PulseAudio nicht mehr erreichbar"
+
+
+def stderr_lines(program):
+    return program.stderr_text().encode("latin-1").decode("utf-8").splitlines()
+
+
+def status_pixels(program):
+    return list(program.grab().pixels(SOUND_STATUS))
+
+
+NO_SERVER_LINE = "melvora: kein Ton: kein Tonserver erreichbar"
+
+
+def test_without_a_sound_server_ton_stays_usable_and_says_so(program_path, xserver, request):
     env = xserver.env()
     # Nothing to reach: PulseAudio points at a socket that does not exist, ALSA has no devices,
     # JACK names no running server.
@@ -166,32 +180,25 @@ def test_without_a_sound_server_ton_is_disabled_and_says_so(program_path, xserve
     program.click(SOUND_BOX_CLICK)
     assert poll(lambda: dark_pixels(program.grab(), SOUND_STATUS) > 0, LOAD_TIMEOUT), \
         "the status says nothing"
-    after = program.grab()
-    # Disabled: its text greyed, no black left in the box.
-    assert dark_pixels(after, SOUND_BOX) == 0, "\"Ton\" still looks enabled"
+    missing = status_pixels(program)
+    ticked = list(program.grab().pixels(SOUND_BOX))
+    assert ticked != list(before.pixels(SOUND_BOX)), "\"Ton\" did not take the tick"
+    assert dark_pixels(program.grab(), SOUND_BOX) > 0, "\"Ton\" reads as disabled"
+    time.sleep(2.5)  # a few looks for a server: said once only
+    assert stderr_lines(program) == [NO_SERVER_LINE]
+
+    # Off and on again: the status goes and comes back, still said once.
     program.click(SOUND_BOX_CLICK)
-    time.sleep(0.5)
-    assert list(program.grab().pixels(SOUND_BOX)) == list(after.pixels(SOUND_BOX)), \
-        "the disabled box took the click"
-    lines = program.stderr_text().encode("latin-1").decode("utf-8").splitlines()
-    assert lines == ["melvora: kein Ton verf\u00fcgbar (kein Audioausgang erreichbar)"]
+    assert poll(lambda: dark_pixels(program.grab(), SOUND_STATUS) == 0, 5.0), "status stays"
+    program.click(SOUND_BOX_CLICK)
+    assert poll(lambda: status_pixels(program) == missing, 5.0), "the status does not come back"
+    assert stderr_lines(program) == [NO_SERVER_LINE]
 
     # The rest works as before.
     program.click(KEY_PART_POINT[7])
     assert poll(lambda: program.running(), 1.0)
     program.send_close_request()
     assert program.wait_exit(10.0) == 0
-
-
-LOST_LINE = "melvora: Ton unterbrochen: PulseAudio nicht mehr erreichbar"
-
-
-def stderr_lines(program):
-    return program.stderr_text().encode("latin-1").decode("utf-8").splitlines()
-
-
-def status_pixels(program):
-    return list(program.grab().pixels(SOUND_STATUS))
 
 
 def sounds_heard(pulse, program, point):
@@ -235,3 +242,50 @@ def test_sound_comes_back_when_pulseaudio_is_killed_and_started_again(program_pa
     assert len(sounds_heard(pulse, program, SOUND_BOX_CLICK)) == 1, "ticked again: silent"
     assert poll(lambda: status_pixels(program) == playing, 3.0), "no status after on, off, on"
     assert stderr_lines(program) == [LOST_LINE]
+
+
+def test_sound_starts_when_pulseaudio_starts_after_the_program(program_path, xserver, request):
+    """A desktop whose sound server comes after the program (at login, or restarted after a
+    crash before sound was first wanted)."""
+    pulse = PulseServer(started=False)
+    request.addfinalizer(pulse.close)
+    program = start(program_path, xserver, pulse.client_env(xserver.env()))
+    request.addfinalizer(program.close)
+    program.click(SOUND_BOX_CLICK)
+    assert poll(lambda: NO_SERVER_LINE in stderr_lines(program), LOAD_TIMEOUT), \
+        stderr_lines(program)
+    assert poll(lambda: dark_pixels(program.grab(), SOUND_STATUS) > 0, 2.0), "no status"
+    missing = status_pixels(program)
+
+    pulse.start()
+    # Found within the once-a-second look, without a chord to sound.
+    assert poll(lambda: "FluidSynth" in pulse.sink_inputs(), 5.0), \
+        f"no stream reached the server; stderr: {program.stderr_text()!r}"
+    assert poll(lambda: status_pixels(program) != missing, 2.0), "the status still says missing"
+    assert len(sounds_heard(pulse, program, KEY_PART_POINT[7])) == 1, "the next chord is silent"
+    assert stderr_lines(program) == [NO_SERVER_LINE]
+
+
+def test_sound_left_on_starts_when_pulseaudio_comes_after_the_program(program_path, xserver,
+                                                                     request):
+    """The program started at login with "Ton" left ticked, before the sound server."""
+    pulse = PulseServer(started=False)
+    request.addfinalizer(pulse.close)
+    env = pulse.client_env(xserver.env())
+    first = start(program_path, xserver, env)
+    request.addfinalizer(first.close)
+    first.click(SOUND_BOX_CLICK)  # remembered, though no server answers
+    assert poll(lambda: NO_SERVER_LINE in stderr_lines(first), LOAD_TIMEOUT), stderr_lines(first)
+    first.send_close_request()
+    assert first.wait_exit(10.0) == 0
+
+    program = start(program_path, xserver, env)
+    request.addfinalizer(program.close)
+    assert poll(lambda: NO_SERVER_LINE in stderr_lines(program), LOAD_TIMEOUT), \
+        "nothing said at start"
+    assert poll(lambda: dark_pixels(program.grab(), SOUND_STATUS) > 0, 2.0), "no status"
+    pulse.start()
+    assert poll(lambda: "FluidSynth" in pulse.sink_inputs(), 5.0), \
+        f"no stream reached the server; stderr: {program.stderr_text()!r}"
+    assert len(sounds_heard(pulse, program, KEY_PART_POINT[7])) == 1, "the first chord is silent"
+    assert stderr_lines(program) == [NO_SERVER_LINE]

@@ -53,7 +53,6 @@ std::vector<UnavailableCase> Cases() {
     SoundOptions brokenFont = ModuleOptions();
     brokenFont.soundfonts = {broken};
     cases.push_back({"BrokenSoundfont", brokenFont, "Soundfont nicht lesbar"});
-    cases.push_back({"NoSoundServer", ModuleOptions(), "kein Audioausgang"});
     SoundOptions noModule = ModuleOptions();
     noModule.modulePath = "/nonexistent/melvora-sound.so";
     cases.push_back({"MissingModule", noModule, "Klangmodul nicht gefunden"});
@@ -86,6 +85,21 @@ TEST_P(Unavailable, SaysWhyQuietlyAndIgnoresChords) {
 INSTANTIATE_TEST_SUITE_P(Paths, Unavailable, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Loader, WithoutASoundServerTheSynthesizerStaysReadyAndLooksAgainQuietly) {
+    StandardErrorCapture capture;
+    std::unique_ptr<SoundOutput> output = OpenSoundOutput(ModuleOptions());
+    ASSERT_TRUE(output->Available()) << output->Problem();
+    EXPECT_EQ(output->DriverName(), "") << "no driver has opened";
+    EXPECT_NE(output->Problem().find("kein Audioausgang"), std::string::npos) << output->Problem();
+    EXPECT_FALSE(output->KeepPlaying(SoundOutput::Retry::LostDriver));
+    EXPECT_FALSE(output->KeepPlaying(SoundOutput::Retry::AnyDriver));
+    EXPECT_EQ(output->DriverName(), "");
+    output->Close();
+    EXPECT_FALSE(output->Available());
+    EXPECT_FALSE(output->KeepPlaying(SoundOutput::Retry::AnyDriver));
+    EXPECT_EQ(capture.Take(), "") << "the libraries must stay silent";
+}
+
 TEST(Loader, ModuleWithAnEmptyDriverListRendersByHand) {
     // The module itself works here: only the sound server is missing.
     SoundOptions options = ModuleOptions();
@@ -101,15 +115,30 @@ namespace melvora {
 namespace {
 
 TEST(Precheck, FindsMissingFilesWithoutLoadingAnything) {
+    using Kind = SoundCheck::Kind;
     SoundOptions options;
     options.modulePath = MELVORA_SOUND_MODULE;
-    EXPECT_EQ(SoundPrecheck(options), "");
     SoundOptions noFont = options;
     noFont.soundfonts = {"/nonexistent/default-GM.sf2"};
-    EXPECT_EQ(SoundPrecheck(noFont), "kein Soundfont gefunden");
     SoundOptions noModule = options;
     noModule.modulePath = "/nonexistent/melvora-sound.so";
-    EXPECT_EQ(SoundPrecheck(noModule), "Klangmodul nicht gefunden");
+    SoundOptions neither = noModule;
+    neither.soundfonts = noFont.soundfonts;
+    const struct {
+        const SoundOptions& options;
+        Kind kind;
+        std::string why;
+    } cases[] = {
+        {options, Kind::Fine, ""},
+        {noFont, Kind::NoSoundfont, "kein Soundfont gefunden"},
+        {noModule, Kind::NoModule, "Klangmodul nicht gefunden"},
+        {neither, Kind::NoModule, "Klangmodul nicht gefunden"},  // no soundfont helps then
+    };
+    for (const auto& c : cases) {
+        const SoundCheck check = SoundPrecheck(c.options);
+        EXPECT_EQ(check.kind, c.kind) << c.why;
+        EXPECT_EQ(check.why, c.why);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,20 +25,23 @@ const std::vector<int> EMajor = {52, 56, 59};
 const std::vector<int> EMinor = {52, 55, 59};
 const std::vector<int> EMinorSeventh = {52, 55, 59, 62};
 
-long Lines(const std::string& text) {
-    return std::count(text.begin(), text.end(), '\n');
-}
-
 struct SoundPanel : ::testing::Test {
-    // The feature, started with what was remembered, what is known to stop sound before
+    // The feature, started with what was remembered, what the look at files finds before
     // anything is opened, and what the opened output reports.
-    void Start(bool remembered = false, const std::string& precheck = {},
+    void Start(bool remembered = false, const SoundCheck& check = {},
                const std::string& openProblem = {}) {
         memory.wanted = remembered;
-        sound.emplace(memory, FakeOpener(record, openProblem), precheck);
+        record.check = check;
+        sound.emplace(memory, FakeOpener(record, openProblem), FakePrecheck(record));
         Feature* features[] = {&*sound};
         StartFeatures(h.app, features);
     }
+    // The once-a-second look at what is missing.
+    void Watch() {
+        ASSERT_TRUE(h.fake.RunOutTimer(SoundFeature::WatchTimerId));
+        h.Run();
+    }
+    bool Watching() const { return h.fake.runningTimers.count(SoundFeature::WatchTimerId) == 1; }
     bool Ticked() const { return h.Tick(SoundBox) == 1; }
     bool Enabled() const { return h.fake.At(SoundBox).enabled; }
     const std::string& Status() const { return h.Text(SoundStatusField); }
@@ -175,11 +177,6 @@ struct LostDriver : SoundPanel {
         ASSERT_EQ(record.chords, (Chords{EMajor}));
         record.serverUp = false;
     }
-    // The once-a-second look at the driver.
-    void Watch() {
-        ASSERT_TRUE(h.fake.RunOutTimer(SoundFeature::WatchTimerId));
-        h.Run();
-    }
 };
 
 TEST_F(LostDriver, IsSaidOnceAndComesBackByItself) {
@@ -224,7 +221,7 @@ TEST_F(LostDriver, UntickingAndTickingWhileItIsGoneTriesAgainAndKeepsSayingIt) {
     h.fake.Click(SoundBox);
     h.Run();
     EXPECT_EQ(Status(), "");
-    EXPECT_EQ(h.fake.runningTimers.count(SoundFeature::WatchTimerId), 0u) << "no watch while off";
+    EXPECT_FALSE(Watching()) << "no watch while off";
     h.fake.Click(SoundBox);
     h.Run();
     EXPECT_EQ(Status(), LostStatus);
@@ -237,13 +234,143 @@ TEST_F(LostDriver, UntickingAndTickingWhileItIsGoneTriesAgainAndKeepsSayingIt) {
     EXPECT_EQ(capture.Take(), LostLine);
 }
 
+const SoundCheck NoSoundfont{SoundCheck::Kind::NoSoundfont, "kein Soundfont gefunden"};
+const SoundCheck NoModule{SoundCheck::Kind::NoModule, "Klangmodul nicht gefunden"};
+
+// What may come back by itself: a sound server that is not there when sound is first wanted
+// (it starts after the program, at login or restarted after a crash), a soundfont not yet
+// installed. The box stays usable and ticked, the status says what is missing, and sound
+// starts once it is there: found by the watch, or when the next chord is to sound.
+struct ComesBackCase {
+    const char* name;
+    bool remembered;
+    SoundCheck check;
+    bool serverUp;
+    std::string status;
+    std::string line;  // on standard error, once
+    bool foundByChord;
+};
+
+void PrintTo(const ComesBackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ComesBack : public SoundPanel, public ::testing::WithParamInterface<ComesBackCase> {};
+
+TEST_P(ComesBack, IsSaidOnceKeepsTheChoiceAndSoundsWhenItIsThere) {
+    const ComesBackCase& c = GetParam();
+    const std::string playing =
+        "Klavier \xFC"
+        "ber PulseAudio";
+    StandardErrorCapture capture;
+    record.serverUp = c.serverUp;
+    Start(c.remembered, c.check);
+    h.fake.RunOutTimer(SoundBox);
+    if (!c.remembered) h.fake.Click(SoundBox);
+    h.fake.Click(KeyE);
+    h.Run();
+    EXPECT_TRUE(Enabled());
+    EXPECT_TRUE(Ticked());
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_TRUE(memory.wanted) << "sound is wanted, and comes";
+    EXPECT_TRUE(Watching());
+    Watch();
+    Watch();
+    EXPECT_EQ(Status(), c.status);
+    // Off and on again while it is still missing: no watch while off, the status again when on.
+    h.fake.Click(SoundBox);
+    h.Run();
+    EXPECT_EQ(Status(), "");
+    EXPECT_FALSE(Watching());
+    h.fake.Click(SoundBox);
+    h.Run();
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(record.chords, Chords{});
+
+    record.check = {};
+    record.serverUp = true;
+    if (!c.foundByChord) {
+        Watch();
+        EXPECT_EQ(Status(), playing);
+    }
+    h.fake.Click(MinorBox);
+    h.Run();
+    EXPECT_EQ(record.chords, (Chords{EMinor}));
+    EXPECT_EQ(Status(), playing);
+    EXPECT_EQ(record.opened, 1);
+    EXPECT_EQ(capture.Take(), c.line) << "said once, and nothing when it comes";
+}
+
+const std::string NoServerLine = "melvora: kein Ton: kein Tonserver erreichbar\n";
+const std::string NoSoundfontLine = "melvora: kein Ton: kein Soundfont gefunden\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, ComesBack,
+    ::testing::Values(
+        ComesBackCase{"NoServerWhenTicked", false, {}, false, NoServerText, NoServerLine, false},
+        ComesBackCase{"NoServerAtStart", true, {}, false, NoServerText, NoServerLine, false},
+        ComesBackCase{
+            "NoServerTillTheNextChord", false, {}, false, NoServerText, NoServerLine, true},
+        ComesBackCase{"NoSoundfontWhenTicked", false, NoSoundfont, true, NoSoundfontText,
+                      NoSoundfontLine, false},
+        ComesBackCase{"NoSoundfontAtStart", true, NoSoundfont, true, NoSoundfontText,
+                      NoSoundfontLine, false},
+        ComesBackCase{"NoSoundfontTillTheNextChord", false, NoSoundfont, true, NoSoundfontText,
+                      NoSoundfontLine, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundPanel, WhileNoServerAnswersTheWatchTriesOneDriverAndAChordTriesAll) {
+    record.serverUp = false;
+    Start();
+    h.fake.Click(SoundBox);
+    h.Run();
+    record.retries.clear();
+    Watch();
+    EXPECT_EQ(record.retries, std::vector{SoundOutput::Retry::LostDriver});
+    record.retries.clear();
+    h.fake.Click(KeyE);
+    h.Run();
+    EXPECT_EQ(record.retries, std::vector{SoundOutput::Retry::AnyDriver});
+}
+
+TEST_F(SoundPanel, ASoundfontInstalledLaterThenNoServerSaysEachOnce) {
+    StandardErrorCapture capture;
+    record.serverUp = false;
+    Start(false, NoSoundfont);
+    h.fake.Click(SoundBox);
+    h.Run();
+    EXPECT_EQ(Status(), NoSoundfontText);
+    EXPECT_EQ(record.opened, 0) << "nothing of the synthesizer without a soundfont";
+    record.check = {};
+    Watch();
+    EXPECT_EQ(record.opened, 1);
+    EXPECT_EQ(Status(), NoServerText);
+    Watch();
+    EXPECT_EQ(capture.Take(), NoSoundfontLine + NoServerLine);
+}
+
+TEST_F(SoundPanel, AMissingSoundfontIsNeitherSaidNorLookedForWhileOff) {
+    StandardErrorCapture capture;
+    Start(false, NoSoundfont);
+    h.fake.Click(KeyE);
+    h.Run();
+    EXPECT_TRUE(Enabled());
+    EXPECT_EQ(Status(), "");
+    EXPECT_TRUE(h.fake.runningTimers.empty());
+    EXPECT_EQ(record.opened, 0);
+    EXPECT_EQ(record.checks, 1) << "one look at start, for the module";
+    EXPECT_EQ(capture.Take(), "");
+}
+
+// What only a new installation mends greys the box for the run, with its reason.
 struct NoSoundCase {
     const char* name;
     bool remembered;
-    std::string precheck;     // known before opening
+    SoundCheck check;         // what the look at files finds before opening
     std::string openProblem;  // found by opening
     int opened;               // outputs opened over the whole session
-    long errorLines;
+    std::string status;
+    std::string line;  // on standard error
 };
 
 void PrintTo(const NoSoundCase& c, std::ostream* os) {
@@ -252,10 +379,10 @@ void PrintTo(const NoSoundCase& c, std::ostream* os) {
 
 class NoSound : public SoundPanel, public ::testing::WithParamInterface<NoSoundCase> {};
 
-TEST_P(NoSound, BoxDisabledStatusSaysSoAtMostOneLineAndTheRestWorks) {
+TEST_P(NoSound, BoxDisabledStatusSaysWhyAtMostOneLineAndTheRestWorks) {
     const NoSoundCase& c = GetParam();
     StandardErrorCapture capture;
-    Start(c.remembered, c.precheck, c.openProblem);
+    Start(c.remembered, c.check, c.openProblem);
     h.fake.RunOutTimer(SoundBox);
     if (!c.remembered && Enabled()) h.fake.Click(SoundBox);
     h.fake.Click(KeyE);
@@ -265,26 +392,32 @@ TEST_P(NoSound, BoxDisabledStatusSaysSoAtMostOneLineAndTheRestWorks) {
 
     EXPECT_FALSE(Enabled());
     EXPECT_FALSE(Ticked());
-    EXPECT_EQ(Status(), "kein Ton verf\xFCgbar");
+    EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(record.opened, c.opened);
     EXPECT_EQ(record.chords, Chords{});
-    EXPECT_EQ(Lines(printed), c.errorLines) << printed;
+    EXPECT_EQ(printed, c.line);
+    EXPECT_FALSE(Watching());
     EXPECT_EQ(memory.wanted, c.remembered) << "the choice stays for a run that has sound";
     EXPECT_EQ(h.Text(QualityField), "Moll") << "the chords still resolve";
 }
 
+const std::string NoModuleLine = "melvora: kein Ton verf\u00fcgbar (Klangmodul nicht gefunden)\n";
+const std::string BrokenLine = "melvora: kein Ton verf\u00fcgbar (FluidSynth nicht startbar)\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Causes, NoSound,
     ::testing::Values(
-        NoSoundCase{"NoServerFoundWhenTicked", false, "", "kein Audioausgang erreichbar", 1, 1},
-        NoSoundCase{"NoServerFoundAtStart", true, "", "kein Audioausgang erreichbar", 1, 1},
-        NoSoundCase{"NoSoundfontWhileOff", false, "kein Soundfont gefunden", "", 0, 0},
-        NoSoundCase{"NoSoundfontWhileWanted", true, "kein Soundfont gefunden", "", 0, 1}),
+        NoSoundCase{"NoModuleWhileOff", false, NoModule, "", 0, NoModuleText, ""},
+        NoSoundCase{"NoModuleWhileWanted", true, NoModule, "", 0, NoModuleText, NoModuleLine},
+        NoSoundCase{
+            "BrokenWhenTicked", false, {}, "FluidSynth nicht startbar", 1, NoSoundText, BrokenLine},
+        NoSoundCase{
+            "BrokenAtStart", true, {}, "FluidSynth nicht startbar", 1, NoSoundText, BrokenLine}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoundPanel, AtExitTheSoundClosesBeforeTheWindowGoes) {
     memory.wanted = false;
-    sound.emplace(memory, FakeOpener(record), "");
+    sound.emplace(memory, FakeOpener(record), FakePrecheck(record));
     bool windowOpenAtClose = false;
     FakeToolkit fake;
     record.onClose = [&] { windowOpenAtClose = fake.windowOpen; };

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTest>
 
 #include "FakeSoundOutput.h"
@@ -43,7 +44,7 @@ protected:
         ASSERT_TRUE(StartUp(app));
     }
     void StartSound(const std::string& openProblem = {}) {
-        sound.emplace(memory, FakeOpener(record, openProblem), "");
+        sound.emplace(memory, FakeOpener(record, openProblem), FakePrecheck(record));
         Feature* features[] = {&*sound};
         StartFeatures(app, features);
     }
@@ -80,8 +81,26 @@ TEST_F(SoundOnQt, OffAtFirstStartThenTickedPlaysTheClickedChordAndIsRemembered) 
     EXPECT_TRUE(QtSoundMemory().SoundWanted());
 }
 
+TEST_F(SoundOnQt, WithoutAServerTheBoxStaysUsableSaysSoAndPlaysWhenOneComes) {
+    record.serverUp = false;
+    StartSound();
+    Click(SoundBox);
+    RunToClose();
+    EXPECT_TRUE(Box()->isEnabled());
+    EXPECT_TRUE(Box()->isChecked());
+    auto* status = qobject_cast<QLabel*>(toolkit.WidgetOf(SoundStatusField));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), "kein Ton: kein Tonserver");
+    record.serverUp = true;
+    Click(7);  // the front of e
+    RunToClose();
+    EXPECT_EQ(record.chords, (std::vector<std::vector<int>>{{52, 56, 59}}));
+    EXPECT_EQ(status->text(), QString::fromUtf8("Klavier \u00fcber PulseAudio"));
+    EXPECT_TRUE(QtSoundMemory().SoundWanted());
+}
+
 TEST_F(SoundOnQt, WithoutSoundTheBoxIsDisabledAndTakesNoClick) {
-    StartSound("kein Audioausgang erreichbar");
+    StartSound("FluidSynth nicht startbar");
     Click(SoundBox);
     RunToClose();
     EXPECT_FALSE(Box()->isEnabled());

@@ -14,9 +14,10 @@ START_TIMEOUT = 20.0
 
 class PulseServer:
     """pulseaudio with no configuration of its own, a unix socket in a private folder that any
-    client may use, and a null sink whose monitor can be recorded."""
+    client may use, and a null sink whose monitor can be recorded. Not `started`, only its place
+    is made: a client pointed at it finds no server until start()."""
 
-    def __init__(self):
+    def __init__(self, started=True):
         self.tmp = tempfile.mkdtemp(prefix="melvora-pulse-")
         runtime = os.path.join(self.tmp, "runtime")
         os.mkdir(runtime, 0o700)
@@ -26,9 +27,13 @@ class PulseServer:
         env.pop("PULSE_SERVER", None)
         self.log_path = os.path.join(self.tmp, "pulseaudio.log")
         self.env = env
-        self._start()
+        self.process = None
+        if started:
+            self.start()
 
-    def _start(self):
+    def start(self):
+        """The server on its socket, as a desktop session starts it (at login, or again after a
+        crash)."""
         with open(self.log_path, "ab") as log:
             self.process = subprocess.Popen(
                 ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
@@ -47,7 +52,7 @@ class PulseServer:
 
     def start_again(self):
         """The server again on the same socket, as a desktop session restarts it."""
-        self._start()
+        self.start()
 
     def client_env(self, base):
         env = dict(base)
