@@ -17,14 +17,35 @@ void OfferToFeatures(App& app, int kind, int control) {
         if (feature->TakeEvent(app, event)) return;
 }
 
-// The screen after a resolution: the keyboard refresh and the result texts. The features hear
-// the whole record before the refresh empties its slots.
-void ShowResolvedChord(App& app, bool resolved, ChordOrigin origin) {
+// Whether a screen reader is told the result of a control cycle: always after a key chosen or a
+// box ticked, which ask for an answer; after the family list only when the result changed
+// (its focus and its opening resolve the same chord again).
+enum class Telling { Answer, IfChanged, Never };
+
+Telling TellingFor(int gadgetId) {
+    const bool answers = RootOfKeyPart(gadgetId) != 0 || gadgetId == MinorBox ||
+                         gadgetId == SeventhBox || gadgetId == MajorSeventhBox;
+    return answers ? Telling::Answer : Telling::IfChanged;
+}
+
+void TellResult(App& app, Telling telling) {
+    std::string spoken = SpokenResult(app.resolved);
+    const bool tell =
+        telling == Telling::Answer || (telling == Telling::IfChanged && spoken != app.spokenResult);
+    if (tell && !spoken.empty()) app.toolkit.Announce(spoken);
+    app.spokenResult = std::move(spoken);
+}
+
+// The screen after a resolution: the keyboard refresh and the result texts. The features and
+// the screen reader hear the whole record before the refresh empties its slots.
+void ShowResolvedChord(App& app, bool resolved, ChordOrigin origin, Telling telling) {
     Toolkit& tk = app.toolkit;
     ShowChordOnKeyboard(tk, app.pictureChoices, app.resolved, app.fonts.label);
     WriteResultTexts(tk, app.resolved, app.fonts.display, app.resultBackground);
-    if (resolved)
+    if (resolved) {
+        TellResult(app, telling);
         for (Feature* feature : app.features) feature->ChordResolved(app, app.resolved, origin);
+    }
     EmptyNoteSlots(app.resolved);
 }
 
@@ -59,7 +80,7 @@ void StartFeatures(App& app, std::span<Feature* const> features) {
 
 void RunControlCycle(App& app, int gadgetId) {
     const bool resolved = HandleControlEvent(app, gadgetId);
-    ShowResolvedChord(app, resolved, ChordOrigin::Screen);
+    ShowResolvedChord(app, resolved, ChordOrigin::Screen, TellingFor(gadgetId));
 }
 
 void SelectChord(App& app, const ChordRequest& request) {
@@ -79,7 +100,8 @@ void SelectChord(App& app, const ChordRequest& request) {
     }
     app.rootIndex = request.rootIndex;
     ResolveSelection(app);
-    ShowResolvedChord(app, true, ChordOrigin::Midi);
+    // A chord played in is not spoken over the playing.
+    ShowResolvedChord(app, true, ChordOrigin::Midi, Telling::Never);
 }
 
 void RunEventLoop(App& app) {
