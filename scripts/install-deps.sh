@@ -15,6 +15,8 @@ packages=(
   dpkg-dev file binutils lintian timgm6mb-soundfont
   librtmidi-dev jackd2 python3-rtmidi
   libfluidsynth-dev pulseaudio pulseaudio-utils python3-numpy
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng python3-speechd
+  gsettings-desktop-schemas dconf-cli dbus-x11
 )
 
 missing=()
