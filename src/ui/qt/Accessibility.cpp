@@ -485,7 +485,7 @@ void Announcer::Say(const QString& text) {
     // Orca speaks a notification when it shows; the new name reaches it before, so that it
     // reads no name it kept from the last time.
     hide();
-    setAccessibleName(text);
+    if (accessibleName() != text) setAccessibleName(text);  // Qt tells every setting
     show();
 }
 

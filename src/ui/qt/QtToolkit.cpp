@@ -142,9 +142,18 @@ void QtToolkit::TellChanges() {
     const QStringList said = announcements_ + BoxChanges();
     announcements_.clear();
     userInput_ = false;
-    if (said.isEmpty() || !window_ || !QAccessible::isActive()) return;
+    if (said.isEmpty()) return;
+    // One sentence each; a text that ends in a full stop of its own ("verm.") takes no other.
+    QString text;
+    for (const QString& part : said) {
+        if (!text.isEmpty())
+            text += text.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ");
+        text += part;
+    }
+    lastNotification_ = text;
+    if (!window_ || !QAccessible::isActive()) return;  // nobody listens: nothing is made
     if (!announcer_) announcer_ = new qt::Announcer(window_.get());
-    announcer_->Say(said.join(QStringLiteral(". ")));
+    announcer_->Say(text);
 }
 
 void QtToolkit::Announce(const std::string& text) {

@@ -89,6 +89,9 @@ public:
     // and the flush itself, which puts the staged visibility and looks on the widgets as
     // WaitForEvent does before Qt runs again.
     std::size_t PendingEventCount() const { return events_.Size(); }
+    // The text of the last notification made at a flush (said only while assistive technology
+    // listens).
+    const QString& LastNotification() const { return lastNotification_; }
     QWidget* WidgetOf(int id) const;
     void ApplyPendingChanges();
 
@@ -182,6 +185,7 @@ private:
     QPointer<qt::Announcer> announcer_;     // owned by the window; made when first needed
     QStringList announcements_;             // given since the last flush
     bool userInput_ = false;                // the event taken last came from the user's input
+    QString lastNotification_;
     QImage icon_;
     qt::EventQueue events_;
     std::unique_ptr<qt::PostedEventSink> postedEvents_;  // made once; PostEvent's receiver
