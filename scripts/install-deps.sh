@@ -16,6 +16,8 @@ packages=(
   dpkg-dev file binutils lintian timgm6mb-soundfont
   librtmidi-dev libjack-jackd2-dev libasound2-dev jackd2 python3-rtmidi
   libfluidsynth-dev pulseaudio pulseaudio-utils python3-numpy
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng python3-speechd
+  gsettings-desktop-schemas dconf-cli dbus-x11
 )
 
 # The web edition (scripts/web.sh) needs only these; its npm packages come from its lock file.

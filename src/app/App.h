@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "chords/ChordResolution.h"
@@ -26,6 +27,8 @@ struct App {
     ChordTable chordTable;
     ResolvedChord resolved;
     PictureChoices pictureChoices{};
+    // The result as a screen reader last heard of it (SpokenResult).
+    std::string spokenResult;
     // The optional subsystems, in registration order (not owned), and the panel font they
     // share; both stay empty when no feature is registered.
     std::vector<Feature*> features;

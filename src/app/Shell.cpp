@@ -29,14 +29,36 @@ bool IsNews(App& app, bool chosen) {
     return true;
 }
 
-// The screen after a resolution: the keyboard refresh and the result texts. The features hear
-// the whole record before the refresh empties its slots.
-void ShowResolvedChord(App& app, bool resolved, bool chosen, ChordOrigin origin) {
+// Whether a screen reader is told the result of a control cycle: always after a key chosen or a
+// box ticked, which ask for an answer; after the family list only when the result changed
+// (its focus and its opening resolve the same chord again).
+enum class Telling { Answer, IfChanged, Never };
+
+Telling TellingFor(int gadgetId) {
+    const bool answers = RootOfKeyPart(gadgetId) != 0 || gadgetId == MinorBox ||
+                         gadgetId == SeventhBox || gadgetId == MajorSeventhBox;
+    return answers ? Telling::Answer : Telling::IfChanged;
+}
+
+void TellResult(App& app, Telling telling) {
+    std::string spoken = SpokenResult(app.resolved);
+    const bool tell =
+        telling == Telling::Answer || (telling == Telling::IfChanged && spoken != app.spokenResult);
+    if (tell && !spoken.empty()) app.toolkit.Announce(spoken);
+    app.spokenResult = std::move(spoken);
+}
+
+// The screen after a resolution: the keyboard refresh and the result texts. The features and
+// the screen reader hear the whole record before the refresh empties its slots.
+void ShowResolvedChord(App& app, bool resolved, bool chosen, ChordOrigin origin, Telling telling) {
     Toolkit& tk = app.toolkit;
     ShowChordOnKeyboard(tk, app.pictureChoices, app.resolved, app.fonts.label);
     WriteResultTexts(tk, app.resolved, app.fonts.display, app.resultBackground);
-    if (resolved && !app.features.empty() && IsNews(app, chosen))
-        for (Feature* feature : app.features) feature->ChordChosen(app, app.resolved, origin);
+    if (resolved) {
+        TellResult(app, telling);
+        if (!app.features.empty() && IsNews(app, chosen))
+            for (Feature* feature : app.features) feature->ChordChosen(app, app.resolved, origin);
+    }
     EmptyNoteSlots(app.resolved);
 }
 
@@ -84,7 +106,8 @@ void StartFeatures(App& app, std::span<Feature* const> features) {
 void RunControlCycle(App& app, int gadgetId) {
     const bool resolved = HandleControlEvent(app, gadgetId);
     // A key is a choice even when it gives the chord shown: the user asked for it.
-    ShowResolvedChord(app, resolved, RootOfKeyPart(gadgetId) != 0, ChordOrigin::Screen);
+    ShowResolvedChord(app, resolved, RootOfKeyPart(gadgetId) != 0, ChordOrigin::Screen,
+                      TellingFor(gadgetId));
 }
 
 void SelectChord(App& app, const ChordRequest& request) {
@@ -104,7 +127,8 @@ void SelectChord(App& app, const ChordRequest& request) {
     }
     app.rootIndex = request.rootIndex;
     ResolveSelection(app);
-    ShowResolvedChord(app, true, true, ChordOrigin::Midi);
+    // A chord played in is not spoken over the playing.
+    ShowResolvedChord(app, true, true, ChordOrigin::Midi, Telling::Never);
 }
 
 void HandleEvent(App& app, int kind) {

@@ -1,6 +1,8 @@
 #include "ui/MainWindow.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace melvora {
 
@@ -50,6 +52,20 @@ void WriteResultTexts(Toolkit& toolkit, const ResolvedChord& chord, FontHandle d
         toolkit.SetFont(id, displayFont);
         toolkit.SetColor(id, ColorBackground, background);
     }
+}
+
+std::string SpokenResult(const ResolvedChord& chord) {
+    if (chord.chordName.empty()) return {};
+    std::vector<std::string> keys;
+    for (int slot = 0; slot < NoteSlots; ++slot) {
+        const std::string& key = chord.slotKeys[slot];
+        if (chord.slotFlags[slot] && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    }
+    std::string spoken =
+        chord.chordName + chord.suffix + (keys.size() == 1 ? ", Taste" : ", Tasten");
+    for (std::size_t i = 0; i < keys.size(); ++i) spoken += (i ? ", " : " ") + keys[i];
+    return spoken + ", " + chord.qualityLabel;
 }
 
 }  // namespace melvora

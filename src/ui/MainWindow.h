@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "chords/ChordResolution.h"
 #include "chords/Families.h"
 #include "ui/Controls.h"
@@ -24,5 +27,10 @@ void CreateMainWindow(Toolkit& toolkit, FontHandle displayFont);
 // Writes the chord title, keys and quality texts, each in the display font on `background`.
 void WriteResultTexts(Toolkit& toolkit, const ResolvedChord& chord, FontHandle displayFont,
                       int background);
+
+// A result as a screen reader says it: the chord symbol, the keys to press named as the chord
+// table writes them, and the quality word ("Gm, Tasten g, a, Moll"). Reads the note slots, so
+// it is asked before a refresh empties them; with no chord resolved it is empty.
+std::string SpokenResult(const ResolvedChord& chord);
 
 }  // namespace melvora

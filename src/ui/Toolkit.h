@@ -96,6 +96,7 @@ public:
     // Check box: 1 ticked, 0 not. List: the chosen index from 0. SetState raises no event.
     virtual void SetState(int id, int value) = 0;
     virtual int GetState(int id) = 0;
+    // A button's text is UTF-8, as in CreateButton.
     virtual void SetText(int id, const std::string& text) = 0;
     virtual void SetFont(int id, FontHandle font) = 0;
     virtual void SetHidden(int id, int hidden) = 0;
@@ -115,6 +116,10 @@ public:
     // `decorations` only repeat what the keys say and are no objects of their own to it.
     virtual void GroupKeys(const std::string& name, const std::string& description,
                            std::span<const PictureKey> keys, std::span<const int> decorations) = 0;
+    // Has assistive technology say `text` once the program next waits for an event, wherever
+    // the focus is: a result that changed beside the control the user works. Texts given
+    // during one handling are said together, in order.
+    virtual void Announce(const std::string& text) = 0;
 
     // Blocks until the next event and returns its kind.
     virtual int WaitForEvent() = 0;

@@ -162,6 +162,8 @@ TEST_P(ByActions, RunTheCycleAsTheMouseDoes) {
     // The keys read as checked are those lit on the screen, and those the keys field names.
     std::set<std::string> lit;
     for (int part = 1; part <= 27; ++part) {
+        if (std::find(kUpperParts.begin(), kUpperParts.end(), part) != kUpperParts.end())
+            continue;  // no object of its own
         const std::string name = Widget(part)->accessibleName().toStdString();
         if (app.pictureChoices[part - 1] >= 115) lit.insert(name);
     }

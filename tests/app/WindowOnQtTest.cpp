@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -115,7 +117,7 @@ TEST_F(WindowOnQt, EveryControlHasASpokenName) {
         {1, "Taste c"},
         {18, QString::fromLatin1("Taste h, dr\xFC"
                                  "cken")},
-        {21, QString::fromLatin1("Taste c', dr\xFC"
+        {20, QString::fromLatin1("Taste c', dr\xFC"
                                  "cken")},
         {22, "Taste cis'"},
     };
@@ -123,8 +125,15 @@ TEST_F(WindowOnQt, EveryControlHasASpokenName) {
     // The list is named by what it chooses; the chosen family is its value.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(Widget(BrandBox))->text(QAccessible::Value),
               "Roland/Kawai/GEM");
-    for (int part = 1; part <= 27; ++part)
-        EXPECT_TRUE(SpokenName(part).startsWith("Taste ")) << part;
+    // The upper parts of the white keys only repeat their key: named, they would only send
+    // events for objects nobody can reach.
+    const std::set<int> upperParts = {2, 5, 8, 10, 13, 16, 19, 21, 24, 27};
+    for (int part = 1; part <= 27; ++part) {
+        if (upperParts.count(part))
+            EXPECT_EQ(SpokenName(part), "") << part;
+        else
+            EXPECT_TRUE(SpokenName(part).startsWith("Taste ")) << part;
+    }
 }
 
 // Run with QT_SCALE_FACTOR=2 by its own test entry; skipped at the normal scale.

@@ -3,6 +3,8 @@ private D-Bus session with its accessibility bus, a client finds every control b
 name, chooses the family, ticks the boxes and presses the keys by their actions, and reads the
 results back; the screen shows what the mouse would have brought about."""
 
+import time
+
 import pytest
 
 from screen import ALL_KEYS, FAMILIES, HONER, ROLAND, ROOT_OF_KEY_PART
@@ -153,3 +155,44 @@ def test_keys_take_the_focus_and_the_arrows_from_there(openbox, accessible):
     screen.expect(lit=["a"], what="Right from gis")
     assert app.wait_states(key_button(app, "a", lit=True), present={"focused", "checked"})
     assert "focused" not in app.states(key_button(app, "gis"))
+
+
+def names_of(app):
+    """Every object of the program's tree with its name."""
+    return {a: a.name for a in app.all()}
+
+
+@pytest.mark.parametrize("before, key, title", [("g", "a", "QTB-Akkord A"),
+                                                ("a", "a", "QTB-Akkord A")])
+def test_a_refresh_tells_only_what_changed(accessible, client, before, key, title):
+    """A key chosen sends events only for what it changed, each once: no name is cleared and
+    set again, nothing outside the tree sends any, and choosing the same key again changes
+    no name at all. Prints the events of the refresh."""
+    app, screen = accessible
+    app.act(key_button(app, before), "Press")
+    assert app.wait_text(app.find("label", name_prefix="QTB-Akkord "),
+                         "QTB-Akkord " + before.upper()) == "QTB-Akkord " + before.upper()
+    time.sleep(1.0)  # the events of that refresh have come
+    names = names_of(app)
+    recorder = Recorder(client, "object")
+    try:
+        app.act(key_button(app, key, lit=key == before), "Press")
+        assert app.wait_text(app.find("label", name_prefix="QTB-Akkord "), title) == title
+        # The refresh's last event is the notification shown again.
+        assert recorder.heard("object:state-changed:showing",
+                              lambda e: e[4].getRoleName() == "notification" and e[2] == 1)
+    finally:
+        recorder.stop()
+    events = recorder.events
+    print(f"{len(events)} events in the refresh:", *[e[:4] for e in events], sep="\n  ")
+    after = names_of(app)
+    tree = set(after) | {app.accessible}
+    outside = [e[:4] for e in events if e[4] not in tree]
+    assert not outside, f"events of objects outside the tree: {outside}"
+    renamed = [e for e in events if e[0] == "object:property-change:accessible-name"]
+    assert not [e[:4] for e in renamed if not e[1]], "a name was cleared"
+    sources = [e[4] for e in renamed]
+    assert len(sources) == len(set(sources)), "an object was named twice in one refresh"
+    changed = {a for a in after if names.get(a) != after[a]}
+    assert set(sources) == changed, (
+        f"named: {sorted(a.name for a in sources)}; changed: {sorted(a.name for a in changed)}")

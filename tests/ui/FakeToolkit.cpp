@@ -183,6 +183,11 @@ void FakeToolkit::SetAccessibleChecked(int id, bool checked) {
     controls_.at(id).accessibleChecked = checked;
 }
 
+void FakeToolkit::Announce(const std::string& text) {
+    Record("Announce", 0);
+    announcements.push_back(text);
+}
+
 void FakeToolkit::GroupKeys(const std::string& name, const std::string& description,
                             std::span<const PictureKey> keys, std::span<const int> decorations) {
     Record("GroupKeys", 0);

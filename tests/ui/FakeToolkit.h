@@ -78,6 +78,7 @@ public:
         std::vector<int> decorations;
     };
     std::optional<KeyGroup> keyGroup;
+    std::vector<std::string> announcements;  // every Announce text, in order
     bool windowOpen = false;
     bool released = false;
     ToolkitStart initResult;               // what InitToolkit reports
@@ -108,6 +109,7 @@ public:
     void SetColor(int id, int which, int colour) override;
     void SetAccessibleName(int id, const std::string& name) override;
     void SetAccessibleChecked(int id, bool checked) override;
+    void Announce(const std::string& text) override;
     void GroupKeys(const std::string& name, const std::string& description,
                    std::span<const PictureKey> keys, std::span<const int> decorations) override;
     int WaitForEvent() override;

@@ -79,6 +79,10 @@ MidiDialogWidget::MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
     form->addRow(QStringLiteral("&Kanal:"), inputChannelBox);
     form->addRow(QStringLiteral("&Ausgang:"), destinationBox);
     form->addRow(QStringLiteral("Ka&nal:"), outputChannelBox);
+    // A screen reader names each box by its label: the labels read as the boxes' own names, so
+    // that the two "Kanal:" rows sound apart.
+    for (QComboBox* box : {sourceBox, inputChannelBox, destinationBox, outputChannelBox})
+        form->labelForField(box)->setAccessibleName(box->accessibleName());
     layout->addLayout(form);
 
     sendBox = new QCheckBox(QStringLiteral("Einfinger-Tasten &senden"), this);

@@ -23,8 +23,12 @@ constexpr const char* DecorationProperty = "melvoraDecoration";
 constexpr const char* CheckedProperty = "melvoraChecked";
 constexpr const char* ToldCheckedProperty = "melvoraToldChecked";
 
+// A weak pointer: a key part outlives the keyboard it was marked for when the keys are grouped
+// anew, and its mark then reads as no keyboard.
+using KeyboardMark = QPointer<KeyboardFocus>;
+
 KeyboardFocus* KeyboardOf(const QWidget* part) {
-    return dynamic_cast<KeyboardFocus*>(part->property(KeyboardProperty).value<QObject*>());
+    return part->property(KeyboardProperty).value<KeyboardMark>().data();
 }
 
 bool IsDecoration(const QWidget* widget) {
@@ -191,11 +195,25 @@ protected:
     }
 };
 
-// The drop-down list: named by the program, its chosen item as its value and text, its open
-// list as its child.
+// A choice made on the closed list (Up, Down, the wheel) as a screen reader hears it: Qt tells
+// it in no way Orca speaks (a value or name change of the list, a selection change), but Orca
+// speaks the focus moving to the chosen item of the open list, and the list keeps its focus.
+void TellChoice(QComboBox* list, int index) {
+    if (index < 0 || !list->hasFocus() || list->view()->isVisible()) return;
+    QAccessibleEvent event(list->view(), QAccessible::Focus);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+}
+
+// A drop-down list (not editable): named as the program names it, its chosen item as its value
+// and text, its open list as its child; a choice on the closed list is told as above.
 class ListAccessible final : public QAccessibleWidget, public ReadOnlyText {
 public:
-    explicit ListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+    explicit ListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {
+        // Made once assistive technology first asks for the list, which it does on its focus.
+        QObject::connect(list, &QComboBox::currentIndexChanged, list,
+                         [list](int index) { TellChoice(list, index); });
+    }
 
     QString text(QAccessible::Text which) const override {
         if (which == QAccessible::Value) return Text();
@@ -371,12 +389,24 @@ private:
     mutable std::vector<QAccessible::Id> items_;
 };
 
+QComboBox* PlainList(QWidget* widget) {
+    auto* list = qobject_cast<QComboBox*>(widget);
+    return list && !list->isEditable() ? list : nullptr;
+}
+
 // The drop-down list whose open list `view` is, or nullptr.
-DropDownList* ListOfView(QWidget* view) {
+QComboBox* ListOfView(QWidget* view) {
     for (QWidget* up = view->parentWidget(); up; up = up->parentWidget())
-        if (auto* list = dynamic_cast<DropDownList*>(up)) return list;
+        if (QComboBox* list = PlainList(up)) return list->view() == view ? list : nullptr;
     return nullptr;
 }
+
+// Says what it is given beside the focus, as a notification.
+class AnnouncerAccessible final : public QAccessibleWidget {
+public:
+    explicit AnnouncerAccessible(Announcer* announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification) {}
+};
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -385,10 +415,12 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* keyboard = dynamic_cast<KeyboardFocus*>(widget))
         return new KeyboardAccessible(keyboard);
     if (auto* part = dynamic_cast<PictureControl*>(widget)) return new KeyAccessible(part);
-    if (auto* list = dynamic_cast<DropDownList*>(widget)) return new ListAccessible(list);
+    if (QComboBox* list = PlainList(widget)) return new ListAccessible(list);
+    if (auto* announcer = dynamic_cast<Announcer*>(widget))
+        return new AnnouncerAccessible(announcer);
     if (auto* box = dynamic_cast<CheckBoxControl*>(widget)) return new BoxAccessible(box);
     if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
-        if (DropDownList* list = ListOfView(view)) return new OpenListAccessible(view, list);
+        if (QComboBox* list = ListOfView(view)) return new OpenListAccessible(view, list);
     }
     if (auto* label = qobject_cast<QLabel*>(widget);
         label && dynamic_cast<MainWindowWidget*>(label->parentWidget()))
@@ -409,20 +441,22 @@ void InstallAccessibility() {
 // Marks are set again at every refresh; an unchanged one is left alone (setting a property
 // sends an event to the widget each time).
 void MarkKeyPart(QWidget* part, KeyboardFocus* keyboard) {
-    // Compared as a plain pointer: after the keys were grouped anew the mark still names the
-    // keyboard before, which is gone.
-    if (part->property(KeyboardProperty).value<QObject*>() == keyboard) return;
-    part->setProperty(KeyboardProperty, QVariant::fromValue(static_cast<QObject*>(keyboard)));
+    if (KeyboardOf(part) == keyboard) return;
+    part->setProperty(KeyboardProperty, QVariant::fromValue(KeyboardMark(keyboard)));
 }
 
 void MarkDecoration(QWidget* widget) {
     if (!IsDecoration(widget)) widget->setProperty(DecorationProperty, true);
 }
 
+bool OutsideAccessibleTree(const QWidget* widget) {
+    return IsDecoration(widget);
+}
+
 void SetAccessibleChecked(QWidget* widget, bool checked) {
     if (widget->property(CheckedProperty).toBool() != checked)
         widget->setProperty(CheckedProperty, checked);
-    if (widget->property(ToldCheckedProperty).toBool() == checked) return;
+    if (IsDecoration(widget) || widget->property(ToldCheckedProperty).toBool() == checked) return;
     widget->setProperty(ToldCheckedProperty, checked);
     QAccessible::State changed;
     changed.checked = true;
@@ -437,6 +471,22 @@ void ResetAccessibleChecked(QWidget* widget) {
 void TellTextChange(QWidget* field, const QString& before, const QString& now) {
     QAccessibleTextUpdateEvent event(field, 0, before, now);
     QAccessible::updateAccessibility(&event);
+}
+
+Announcer::Announcer(QWidget* window) : QWidget(window) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    // One pixel of the panel that it never paints; hidden until it first says something.
+    setGeometry(695, 494, 1, 1);
+    hide();
+}
+
+void Announcer::Say(const QString& text) {
+    // Orca speaks a notification when it shows; the new name reaches it before, so that it
+    // reads no name it kept from the last time.
+    hide();
+    if (accessibleName() != text) setAccessibleName(text);  // Qt tells every setting
+    show();
 }
 
 void TellKeyFocus(QWidget* part) {

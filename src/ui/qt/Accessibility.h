@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace melvora::qt {
 
@@ -25,6 +24,19 @@ void SetAccessibleChecked(QWidget* widget, bool checked);
 // Back to unchecked for a control created again; tells nothing, since the program sets the
 // state again right after, and only a real change is worth telling.
 void ResetAccessibleChecked(QWidget* widget);
+
+// Whether `widget` stands for nothing of its own to assistive technology (it only repeats a
+// key): nothing said of it would reach anyone, so nothing is said.
+bool OutsideAccessibleTree(const QWidget* widget);
+
+// A notification to assistive technology of what changed beside the focus: a screen reader
+// speaks each text given to Say at once, wherever the focus is. It lies on the window, paints
+// nothing and takes no input.
+class Announcer final : public QWidget {
+public:
+    explicit Announcer(QWidget* window);
+    void Say(const QString& text);
+};
 
 // Tells assistive technology that the text of a field changed from `before` to `now`.
 void TellTextChange(QWidget* field, const QString& before, const QString& now);

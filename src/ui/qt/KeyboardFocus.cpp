@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QTimer>
 
 #include "ui/qt/Accessibility.h"
 
@@ -176,7 +177,11 @@ void KeyboardFocus::paintEvent(QPaintEvent*) {
 void KeyboardFocus::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     update(FocusRect(current_));
-    TellFocus();
+    // Qt tells the focus on the keyboard itself after this handler; the key's comes after it,
+    // so that the key is where assistive technology last saw the focus go.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus()) TellFocus();
+    });
 }
 
 void KeyboardFocus::focusOutEvent(QFocusEvent* event) {

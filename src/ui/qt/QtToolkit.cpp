@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -28,6 +29,12 @@ namespace {
 
 QString Latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <class Bytes>
+QString Utf8(const Bytes& text) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(text.data()),
+                             static_cast<qsizetype>(text.size()));
 }
 
 // QLabel breaks lines only at "\n"; the program's texts break at a lone "\r" or at "\r\n".
@@ -102,6 +109,57 @@ void QtToolkit::ApplyWindowIcon() {
 
 void QtToolkit::ApplyPendingChanges() {
     pending_.Flush([this](int id) { return WidgetOf(id); });
+    ClearNamesNotGiven();
+    TellChanges();
+}
+
+void QtToolkit::ClearNamesNotGiven() {
+    for (auto& [id, control] : controls_) {
+        if (control.named) continue;
+        control.named = true;
+        if (!control.widget->accessibleName().isEmpty()) control.widget->setAccessibleName({});
+    }
+}
+
+QStringList QtToolkit::BoxChanges() {
+    QStringList changes;
+    for (auto& [id, control] : controls_) {
+        if (control.kind != Kind::CheckBox) continue;
+        const auto* box = static_cast<const QCheckBox*>(control.widget);
+        const std::pair<QString, bool> now{box->text(), !box->isHidden()};
+        if (control.heard && *control.heard != now && (userInput_ || box->hasFocus())) {
+            const auto& [before, shownBefore] = *control.heard;
+            if (now.second && shownBefore)
+                changes << before + QStringLiteral(" wird ") + now.first;
+            else
+                changes << now.first + (now.second ? QStringLiteral(" eingeblendet")
+                                                   : QStringLiteral(" ausgeblendet"));
+        }
+        control.heard = now;
+    }
+    return changes;
+}
+
+void QtToolkit::TellChanges() {
+    const QStringList said = announcements_ + BoxChanges();
+    announcements_.clear();
+    userInput_ = false;
+    if (said.isEmpty()) return;
+    // One sentence each; a text that ends in a full stop of its own ("verm.") takes no other.
+    QString text;
+    for (const QString& part : said) {
+        if (!text.isEmpty())
+            text += text.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ");
+        text += part;
+    }
+    lastNotification_ = text;
+    if (!window_ || !QAccessible::isActive()) return;  // nobody listens: nothing is made
+    if (!announcer_) announcer_ = new qt::Announcer(window_.get());
+    announcer_->Say(text);
+}
+
+void QtToolkit::Announce(const std::string& text) {
+    if (!text.empty()) announcements_ << Latin1(text);
 }
 
 QWidget* QtToolkit::WidgetOf(int id) const {
@@ -198,7 +256,7 @@ std::pair<Widget*, bool> QtToolkit::ReuseOrCreate(int id, Kind kind, bool fillsB
     }
     pending_.Forget(id);  // a new control is shown, with nothing staged
     Widget* made = make();
-    controls_[id] = {kind, made, {}, false};
+    controls_.insert_or_assign(id, Control(kind, made));
     return {made, false};
 }
 
@@ -221,8 +279,7 @@ void QtToolkit::CreateButton(int id, int x, int y, int w, int h, const std::u8st
     QPushButton* button = ReuseOrCreate<QPushButton>(id, Kind::Button, false, [&] {
                               return new qt::ButtonControl(events_, id, window_.get());
                           }).first;
-    button->setText(QString::fromUtf8(reinterpret_cast<const char*>(text.data()),
-                                      static_cast<qsizetype>(text.size())));
+    button->setText(Utf8(text));
     button->setGeometry(x, y, w, h);
     button->show();
 }
@@ -322,7 +379,7 @@ void QtToolkit::CreatePictureControl(int id, int x, int y, int w, int h, Picture
         return made;
     });
     if (reused) {
-        if (!control->accessibleName().isEmpty()) control->setAccessibleName(QString());
+        controls_.at(id).named = false;  // cleared at the flush unless named again
         qt::ResetAccessibleChecked(control);
     }
     const auto found = pictures_.find(picture);
@@ -374,7 +431,7 @@ void QtToolkit::SetText(int id, const std::string& text) {
             static_cast<QCheckBox*>(control->widget)->setText(Latin1(text));
             break;
         case Kind::Button:
-            static_cast<QPushButton*>(control->widget)->setText(Latin1(text));
+            static_cast<QPushButton*>(control->widget)->setText(Utf8(text));
             break;
         case Kind::GroupBox: {
             auto* group = static_cast<qt::GroupBoxControl*>(control->widget);
@@ -400,10 +457,13 @@ void QtToolkit::SetFont(int id, FontHandle font) {
 void QtToolkit::SetAccessibleName(int id, const std::string& name) {
     QWidget* widget = WidgetOf(id);
     if (!widget) return;
+    if (const auto found = controls_.find(id); found != controls_.end()) {
+        found->second.shown = false;  // a field's spoken name is no longer its text
+        found->second.named = true;
+    }
+    if (qt::OutsideAccessibleTree(widget)) return;
     const QString spoken = Latin1(name);
     if (widget->accessibleName() != spoken) widget->setAccessibleName(spoken);
-    if (const auto found = controls_.find(id); found != controls_.end())
-        found->second.shown = false;  // a field's spoken name is no longer its text
 }
 
 void QtToolkit::SetAccessibleChecked(int id, bool checked) {
@@ -445,6 +505,7 @@ int QtToolkit::WaitForEvent() {
     // Each pass blocks in Qt until something arrives and dispatches it; widgets queue ours.
     while (events_.Empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     qt::RaisedEvent event = events_.Pop();
+    userInput_ = event.kind == ControlEvent;
     if (event.flipTick) FlipTick(event.control);
     if (event.kind != CloseRequest) eventControl_ = event.control;
     eventPayload_ = std::move(event.payload);

@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 
 #include "ui/Toolkit.h"
 #include "ui/qt/EventQueue.h"
@@ -31,6 +32,7 @@ class QWidget;
 namespace melvora {
 
 namespace qt {
+class Announcer;
 class KeyboardFocus;
 class MainWindowWidget;
 class PostedEventSink;
@@ -46,8 +48,13 @@ class QuitSignals;
 //   widget (same place in focus and stacking order, no flicker); the reused control takes the
 //   look of a new one, and only what differs reaches the widget. Another kind under that id
 //   replaces the widget.
-// - Texts: Latin-1 bytes (a button's text is UTF-8); in a text field a lone "\r" or "\r\n"
-//   starts a line, and a hyphen never breaks a line.
+// - Texts: Latin-1 bytes (a button's text is UTF-8, when created and when set); in a text
+//   field a lone "\r" or "\r\n" starts a line, and a hyphen never breaks a line.
+// - Assistive technology hears what changed and nothing else: a control created again keeps
+//   its name unless the handling names it otherwise (unnamed, it is cleared when the program
+//   waits), and what only repeats a key is never named. Once a handling is done, it hears in
+//   one notification what the program announced and each check box renamed, shown or hidden
+//   while it had the focus or by the input just handled.
 // - Deferred visibility: SetHidden takes effect when the program next waits (or a test
 //   flushes), so only the last visibility of a handling counts and a press is never dropped.
 // - No lost click: each click of a check box flips its tick once and raises one ControlEvent,
@@ -87,6 +94,9 @@ public:
     // and the flush itself, which puts the staged visibility and looks on the widgets as
     // WaitForEvent does before Qt runs again.
     std::size_t PendingEventCount() const { return events_.Size(); }
+    // The text of the last notification made at a flush (said only while assistive technology
+    // listens).
+    const QString& LastNotification() const { return lastNotification_; }
     QWidget* WidgetOf(int id) const;
     void ApplyPendingChanges();
 
@@ -118,6 +128,7 @@ public:
     void SetAccessibleChecked(int id, bool checked) override;
     void GroupKeys(const std::string& name, const std::string& description,
                    std::span<const PictureKey> keys, std::span<const int> decorations) override;
+    void Announce(const std::string& text) override;
 
     int WaitForEvent() override;
     int EventControl() override;
@@ -130,12 +141,19 @@ public:
 private:
     enum class Kind { CheckBox, Button, GroupBox, SunkenFrame, TextField, DropDownList, Picture };
     struct Control {
+        Control(Kind kind, QWidget* widget) : kind(kind), widget(widget) {}
+
         Kind kind;
         QWidget* widget;  // owned by the window
         // A text field's text as last given, once it and its spoken name were put on the
         // label; empty (with `shown` false) when not known to be on it.
         std::string text;
         bool shown = false;
+        // Whether the handling gave a picture created again its name; cleared at the flush
+        // when not.
+        bool named = true;
+        // A check box as assistive technology last heard of it: its text and whether shown.
+        std::optional<std::pair<QString, bool>> heard;
     };
 
     // The one way a control comes to be: the control under id if it is of this kind (and true),
@@ -149,6 +167,12 @@ private:
     void StackFramesAndPictures(QWidget* frame);
     // Puts a text field's text and spoken name on its label, unless they are on it already.
     void ShowFieldText(int id, QLabel& label, const std::string& text);
+    void ClearNamesNotGiven();
+    // The check boxes renamed, shown or hidden since the last flush, as heard ("7th. wird
+    // verm."), where the user is to hear of it.
+    QStringList BoxChanges();
+    // Says what the handling announced and BoxChanges as one notification.
+    void TellChanges();
 
     qt::FontWarmUp fontWarmUp_;  // first: it starts as early as the toolkit is made
     std::unique_ptr<QApplication> application_;
@@ -163,6 +187,10 @@ private:
     std::map<int, PictureRef> pictureIds_;
     PictureRef picturesMade_ = 0;           // handles count up from 1; none is used twice
     QPointer<qt::KeyboardFocus> keyboard_;  // owned by the window
+    QPointer<qt::Announcer> announcer_;     // owned by the window; made when first needed
+    QStringList announcements_;             // given since the last flush
+    bool userInput_ = false;                // the event taken last came from the user's input
+    QString lastNotification_;
     QImage icon_;
     qt::EventQueue events_;
     std::unique_ptr<qt::PostedEventSink> postedEvents_;  // made once; PostEvent's receiver

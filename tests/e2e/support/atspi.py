@@ -132,7 +132,8 @@ def connect():
 
 
 class Recorder:
-    """Records the events of the given kinds (e.g. "object:text-changed") until stopped."""
+    """Records the events of the given kinds (e.g. "object:text-changed") until stopped, each as
+    (type, source name, detail1, any_data, source)."""
 
     def __init__(self, client, *kinds):
         self.client, self.kinds, self.events = client, kinds, []
@@ -143,7 +144,7 @@ class Recorder:
             source = event.source.name
         except Exception:
             source = None
-        self.events.append((event.type, source, event.detail1, event.any_data))
+        self.events.append((event.type, source, event.detail1, event.any_data, event.source))
 
     def stop(self):
         self.client.pump()
