@@ -49,8 +49,8 @@ public:
     static constexpr int LookMilliseconds = 1000;
     // The control of the MidiInputEvents that carry a MidiPort::Notice (one byte).
     static constexpr int NoticeEventId = 3105;
-    // While MIDI is in use and no system is open, the machine is looked at this often (every
-    // LookMilliseconds) for one.
+    // While MIDI is in use and no system is open, this timer looks at the machine for one
+    // every LookMilliseconds.
     static constexpr int SystemTimerId = 3106;
     // A system that shows but does not answer is tried this often, then again only once it
     // shows anew (a socket a dead server left behind answers never).
