@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     melvora::QtMidiSettings midiSettings;
     melvora::MidiFeature midi({
         melvora::OpenMidiModule,
-        melvora::MightHaveMidi,
+        melvora::MidiSystemSign,
         &midiDialog,
         &midiSettings,
         [](const std::string& line) { std::fprintf(stderr, "melvora: %s\n", line.c_str()); },

@@ -16,6 +16,10 @@ namespace melvora {
 namespace {
 
 constexpr const char* Unavailable = "MIDI nicht verf\xC3\xBCgbar";
+// For the terminal (UTF-8): no system was tried, as none showed; and what is said beside it
+// while MIDI is in use and looked for.
+constexpr const char* NoSystem = "MIDI nicht verf\xC3\xBCgbar (kein MIDI-System gefunden)";
+constexpr const char* LookingForIt = "; Melvora verbindet sich, sobald eines l\xC3\xA4uft";
 
 // The feature whose keys an exit that skips the window's close still lets go of.
 MidiFeature* releasedAtExit = nullptr;
@@ -104,8 +108,8 @@ void MidiFeature::Start(App& app) {
     // With no sign of MIDI on the machine the status is known at once and is drawn with the
     // rest of the window; else the window is complete and drawn before the MIDI libraries are
     // touched.
-    if (services_.mightHaveMidi && !services_.mightHaveMidi()) {
-        SetStatus(app, Unavailable);
+    if (Sign() == 0) {
+        NotOpened(app, false, "");
         return;
     }
     tk.StartTimer(OpenTimerId, 0);
@@ -127,6 +131,8 @@ bool MidiFeature::TakeEvent(App& app, const FeatureEvent& event) {
         if (sender_) sender_->ReleaseAll();
     } else if (event.kind == TimerEvent && event.control == LookTimerId) {
         Reconcile(app);
+    } else if (event.kind == TimerEvent && event.control == SystemTimerId) {
+        LookForSystem(app);
     } else {
         return false;
     }
@@ -147,6 +153,7 @@ void MidiFeature::ShutDown(App& app) {
     port_.reset();
     app.toolkit.StopTimer(OpenTimerId);
     app.toolkit.StopTimer(LookTimerId);
+    app.toolkit.StopTimer(SystemTimerId);
     settleTimer_.Stop();
     releaseTimer_.Stop();
 }
@@ -162,9 +169,9 @@ void MidiFeature::ReleaseAtExit() {
 
 bool MidiFeature::Open(App& app, bool onRequest) {
     if (port_) return true;
-    // With no sign of MIDI on the machine nothing is loaded at start-up and nothing is said but
-    // the status; the user asking tries all the same.
-    const bool tried = onRequest || !services_.mightHaveMidi || services_.mightHaveMidi();
+    // With no sign of MIDI on the machine nothing is loaded; the user asking tries all the same.
+    const std::uint64_t sign = Sign();
+    const bool tried = onRequest || sign != 0;
     std::string why;
     if (tried) {
         Toolkit* tk = &app.toolkit;
@@ -179,11 +186,15 @@ bool MidiFeature::Open(App& app, bool onRequest) {
             why);
     }
     if (!port_) {
-        SetStatus(app, Unavailable);
-        if (tried && !warned_ && services_.warn) services_.warn(why);
-        warned_ = warned_ || tried;
+        if (tried) {
+            if (sign != failedSign_) failures_ = 0;
+            failedSign_ = sign;
+            ++failures_;
+        }
+        NotOpened(app, tried, why);
         return false;
     }
+    app.toolkit.StopTimer(SystemTimerId);
     static const bool atExit = std::atexit(&MidiFeature::ReleaseAtExit) == 0;
     if (atExit) releasedAtExit = this;
     sender_ = std::make_unique<MidiSender>(*port_, releaseTimer_);
@@ -199,6 +210,43 @@ bool MidiFeature::Open(App& app, bool onRequest) {
     }
     Apply(app, choice);
     return true;
+}
+
+// No MIDI system open: the status says so, or names the chosen port missing while MIDI is in
+// use. The terminal hears it once a run: when a system was tried, or MIDI is wanted. Only while
+// it is wanted is the machine looked at for a system to appear.
+void MidiFeature::NotOpened(App& app, bool tried, const std::string& why) {
+    TakeRemembered();
+    ShowConnection(app);
+    if (!warned_ && (tried || wanted_)) {
+        warned_ = true;
+        if (services_.warn)
+            services_.warn((tried ? why : NoSystem) + (wanted_ ? LookingForIt : ""));
+    }
+    if (wanted_) app.toolkit.StartTimer(SystemTimerId, LookMilliseconds);
+}
+
+void MidiFeature::TakeRemembered() {
+    if (wanted_ || !services_.settings) return;
+    if (const std::optional<MidiChoice> remembered = services_.settings->Load()) {
+        choice_ = *remembered;
+        wanted_ = true;
+    }
+}
+
+// Opens the MIDI system once it shows, as if it had been there at start-up; a sign that was
+// tried and did not answer is tried again only once it changes.
+void MidiFeature::LookForSystem(App& app) {
+    const std::uint64_t sign = Sign();
+    if (sign == 0 || (sign == failedSign_ && failures_ >= TriesPerSign)) {
+        app.toolkit.StartTimer(SystemTimerId, LookMilliseconds);
+        return;
+    }
+    Open(app, false);
+}
+
+std::uint64_t MidiFeature::Sign() const {
+    return services_.systemSign ? services_.systemSign() : 1;
 }
 
 void MidiFeature::Apply(App& app, const MidiChoice& choice) {
@@ -288,7 +336,10 @@ void MidiFeature::TakeNotice(App& app, MidiPort::Notice notice) {
 // The status names what really feeds the input: the chosen port, else whatever others
 // connected; "+n" counts the further ones.
 std::string MidiFeature::ConnectionText() const {
-    if (!port_) return Unavailable;
+    if (!port_) {
+        const std::string& chosen = choice_.source.empty() ? choice_.destination : choice_.source;
+        return wanted_ && !chosen.empty() ? "MIDI: " + chosen + " fehlt" : Unavailable;
+    }
     if (serverLost_) return "MIDI: " + port_->SystemName() + "-Server fehlt";
     if (!choice_.source.empty() && !sourceThere_) return "MIDI: " + choice_.source + " fehlt";
     if (feeds_.empty()) return "MIDI: kein Eingang";
@@ -356,8 +407,10 @@ void MidiFeature::AskUser(App& app) {
     const std::optional<MidiChoice> chosen =
         services_.dialog->Ask(sources, destinations, choice_, available);
     if (!chosen) return;
+    wanted_ = true;
     Apply(app, *chosen);
     if (services_.settings) services_.settings->Save(*chosen);
+    if (!port_) app.toolkit.StartTimer(SystemTimerId, LookMilliseconds);
 }
 
 }  // namespace melvora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,8 +23,9 @@ struct MidiServices {
     std::function<std::unique_ptr<MidiPort>(MidiPort::InputHandler, MidiPort::NoticeHandler,
                                             std::string& why)>
         open;
-    // False when there is surely no MIDI system, so start-up need not try.
-    std::function<bool()> mightHaveMidi;
+    // 0 when there is surely no MIDI system, so that nothing need be tried; else a value that
+    // changes when a system appears anew (see MidiSystemSign).
+    std::function<std::uint64_t()> systemSign;
     MidiDialog* dialog = nullptr;
     MidiSettings* settings = nullptr;
     // Takes the one line for standard error.
@@ -33,7 +35,9 @@ struct MidiServices {
 // The player's keyboard over MIDI: the status text and the "MIDI…" button in the panel; chords
 // played are recognised and selected as if clicked; chords chosen on screen are sent as their
 // one-finger keys when the user asks for it. MIDI is opened only after start-up, from a timer.
-// The chosen ports are connected again whenever they come back, and so is the MIDI system.
+// The chosen ports are connected again whenever they come back, and so is the MIDI system. With
+// MIDI in use (a choice remembered or made) and no system there, the machine is looked at once a
+// second, without loading anything, until one appears; with nothing chosen nothing is looked for.
 class MidiFeature final : public Feature {
 public:
     static constexpr int OpenTimerId = 3101;
@@ -45,6 +49,12 @@ public:
     static constexpr int LookMilliseconds = 1000;
     // The control of the MidiInputEvents that carry a MidiPort::Notice (one byte).
     static constexpr int NoticeEventId = 3105;
+    // While MIDI is in use and no system is open, this timer looks at the machine for one
+    // every LookMilliseconds.
+    static constexpr int SystemTimerId = 3106;
+    // A system that shows but does not answer is tried this often, then again only once it
+    // shows anew (a socket a dead server left behind answers never).
+    static constexpr int TriesPerSign = 2;
 
     explicit MidiFeature(MidiServices services);
     ~MidiFeature() override;
@@ -69,6 +79,10 @@ private:
     };
 
     bool Open(App& app, bool onRequest);
+    void NotOpened(App& app, bool tried, const std::string& why);
+    void TakeRemembered();
+    void LookForSystem(App& app);
+    std::uint64_t Sign() const;
     void Apply(App& app, const MidiChoice& choice);
     void Reconcile(App& app, bool show = false);
     void TakeNotice(App& app, MidiPort::Notice notice);
@@ -94,6 +108,10 @@ private:
     std::string shownConnection_;       // the connection as the status last said it
     bool serverLost_ = false;
     bool warned_ = false;
+    // MIDI is in use: a choice was remembered from an earlier run or made in this one.
+    bool wanted_ = false;
+    std::uint64_t failedSign_ = 0;  // the system's sign when opening it last failed
+    int failures_ = 0;              // how often it failed with that sign
 };
 
 }  // namespace melvora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -7,10 +8,13 @@
 
 namespace melvora {
 
-// Whether this machine shows any sign of a MIDI system: an ALSA sequencer device or a JACK
-// server's socket. Cheap, and only a hint: without one, the program need not load the MIDI
-// libraries at start-up; asked by the user it still tries.
-bool MightHaveMidi();
+// What this machine shows of a MIDI system: an ALSA sequencer device or the socket of the JACK
+// server a client would reach. 0 for no sign of either; else a value that changes when one
+// appears anew (a server started again makes its socket again), so that a sign left behind by a
+// server that died is not taken for a new one. Cheap (a few stat calls, no library), and only a
+// hint: without a sign the program need not load the MIDI libraries; asked by the user it still
+// tries.
+std::uint64_t MidiSystemSign();
 
 // Loads the MIDI libraries (kept in their own module so that the program does not load them at
 // start-up) and opens the MIDI system; nothing when the module or the system is missing, with

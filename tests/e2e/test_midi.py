@@ -225,6 +225,54 @@ def test_without_a_midi_server_the_program_runs_and_says_so(program_path, xserve
             close_gracefully(program)
 
 
+def mapped(program, name):
+    """Whether a file of that name is mapped into the program (a library it loaded)."""
+    with open(f"/proc/{program.proc.pid}/maps") as f:
+        return name in f.read()
+
+
+def test_a_jack_server_started_after_the_program_is_found(program_path, xserver, screen_of,
+                                                           tmp_path):
+    """A choice remembered and no MIDI system at start-up (the user starts qjackctl after the
+    program): the status names the chosen port missing, one line says so, nothing of MIDI is
+    loaded; the server started then is found within seconds and the port connected, as if it
+    had been there from the start."""
+    jack = JackServer(started=False)
+    player = None
+    env = jack.client_env(xserver.env())
+    env["XDG_CONFIG_HOME"] = config_home(tmp_path, "false", source="Spieler:Tasten")
+    program = Program(program_path, xserver, WINDOW_TITLE, env=env)
+    try:
+        screen = screen_of(program)
+        screen.expect(lit=[], yellow=False, what="start-up")
+        missing = status_pixels(screen)
+        assert any(is_dark(p) for p in missing), "no MIDI status shown"
+        time.sleep(2.5)  # the machine is looked at a few times meanwhile
+        assert not mapped(program, "melvora-midi") and not mapped(program, "libjack"), \
+            "the MIDI libraries were loaded with no MIDI system there"
+        jack.start_again()
+        up = time.monotonic()
+        jack.wait_for_port("Melvora:Eingang", timeout=10)
+        took = time.monotonic() - up
+        assert took <= 3.0, f"found {took:.2f} s after the server was up"
+        player = Player(jack.env)
+        jack.wait_for_connection(player.name, "Melvora:Eingang", timeout=5)
+        assert poll(lambda: status_pixels(screen) != missing, 5), "the status still says missing"
+        player.send(*note_messages([50, 53, 57], 0x90, 100))
+        screen.expect(lit=["cis", "d"], what="Dm from a player on the server started later")
+        # The port gone now reads as it did at start-up: "MIDI: Spieler:Tasten fehlt".
+        player.kill()
+        assert poll(lambda: status_pixels(screen) == missing, 5), \
+            "the start-up status was not the port's missing"
+        lines = program.stderr_text().splitlines()
+        assert len(lines) == 1 and lines[0].startswith("melvora: MIDI"), lines
+    finally:
+        if player:
+            player.close()
+        close_gracefully(program)
+        jack.close()
+
+
 def test_the_button_opens_the_dialog_and_cancel_keeps_everything(jack, midi_program, tmp_path):
     """"MIDI…" opens "MIDI-Verbindung" over the window; Escape closes it and nothing is saved."""
     program = midi_program()

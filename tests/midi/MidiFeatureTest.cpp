@@ -96,7 +96,7 @@ protected:
             handle->Open(std::move(h), std::move(n));
             return handle;
         };
-        s.mightHaveMidi = [this] { return hint; };
+        s.systemSign = [this] { return sign; };
         s.dialog = &dialog;
         s.settings = &settings;
         s.warn = [this](const std::string& line) { warnings.push_back(line); };
@@ -110,10 +110,10 @@ protected:
         StartFeatures(app, features);
         EXPECT_EQ(opens, 0);  // nothing of MIDI before the window's first round of events
         const auto open = fake.runningTimers.find(MidiFeature::OpenTimerId);
-        if (!hint) {
+        if (sign == 0) {
             // Nothing to open: the status is there before the window is first drawn.
             EXPECT_EQ(open, fake.runningTimers.end());
-            EXPECT_EQ(Status(), Unavailable);
+            EXPECT_FALSE(Status().empty());
             Pump();
             return;
         }
@@ -168,7 +168,7 @@ protected:
     FakeSettings settings;
     std::vector<std::string> warnings;
     bool systemThere = true;
-    bool hint = true;
+    std::uint64_t sign = 1;  // what the machine shows of a MIDI system; 0 for nothing
     int opens = 0;
     MidiFeature feature{Services()};
 };
@@ -269,21 +269,100 @@ TEST_F(MidiFeatureTest, NoMidiSystemSaysSoOnceAndTheWindowWorks) {
     EXPECT_TRUE(dialog.shownSources.empty());
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("MIDI nicht verf\xC3\xBCgbar"), std::string::npos);
-    Click(7);  // the front part of e
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SystemTimerId), 0u);  // nothing is wanted
+    Click(7);                                                             // the front part of e
     EXPECT_EQ(Field(ChordTitleField), "E");
 }
 
 TEST_F(MidiFeatureTest, NoSignOfMidiMeansNoLoadingUntilAsked) {
-    hint = false;
+    sign = 0;
     Start();
     EXPECT_EQ(opens, 0);
     EXPECT_EQ(Status(), Unavailable);
     EXPECT_TRUE(warnings.empty());  // nothing was wanted of MIDI, so nothing is said
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SystemTimerId), 0u);  // nor looked for
     dialog.answer = MidiChoice{"Keyboard:out", "", 0, 1, false};
     Click(MidiButton);
     EXPECT_EQ(opens, 1);
     EXPECT_TRUE(dialog.shownAvailable);
     EXPECT_EQ(Status(), "MIDI: Keyboard:out");
+}
+
+// A choice remembered and no MIDI system at start-up (the JACK server started after the
+// program): the status names the port missing, the machine is looked at once a second without
+// opening anything, and the system that appears is opened and connected as at start-up.
+TEST_F(MidiFeatureTest, ASystemThatAppearsLaterIsOpenedWithTheRememberedChoice) {
+    sign = 0;
+    systemThere = false;
+    settings.stored = MidiChoice{"Player:out", "Keyboard:in", 3, 2, true};
+    Start();
+    EXPECT_EQ(Status(), "MIDI: Player:out fehlt");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("sobald"), std::string::npos) << warnings[0];
+    for (int second = 0; second < 3; ++second) {
+        ASSERT_EQ(fake.runningTimers.count(MidiFeature::SystemTimerId), 1u);
+        EXPECT_EQ(fake.runningTimers.at(MidiFeature::SystemTimerId), 1000);
+        RunOut(MidiFeature::SystemTimerId);
+    }
+    EXPECT_EQ(opens, 0);
+    EXPECT_EQ(Status(), "MIDI: Player:out fehlt");
+
+    sign = 42;
+    systemThere = true;
+    RunOut(MidiFeature::SystemTimerId);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(port->connectedSource, "Player:out");
+    EXPECT_EQ(port->connectedDestination, "Keyboard:in");
+    EXPECT_EQ(Status(), "MIDI: Player:out");
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SystemTimerId), 0u);
+    Play({0x92, 57, 100, 60, 100, 64, 100});  // the remembered channel 3
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Field(ChordTitleField), "Am");
+    port->sent.clear();
+    Click(7);  // e, Moll as the Am left it: dis,e, sent on the remembered channel 2
+    EXPECT_EQ(port->sent, (Messages{{0x91, 39, 100}, {0x91, 40, 100}}));
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(settings.saves, 0);
+}
+
+// A sign of MIDI that does not answer (a socket a killed server left behind) is tried again
+// once, then only when it changes: a server started anew makes its socket anew.
+TEST_F(MidiFeatureTest, ASignThatDoesNotAnswerIsTriedAgainOnlyWhenItChanges) {
+    sign = 5;
+    systemThere = false;
+    settings.stored = MidiChoice{"", "Keyboard:in", 0, 1, true};
+    Start();
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(Status(), "MIDI: Keyboard:in fehlt");
+    ASSERT_EQ(warnings.size(), 1u);
+    for (int second = 0; second < 4; ++second) RunOut(MidiFeature::SystemTimerId);
+    EXPECT_EQ(opens, MidiFeature::TriesPerSign);
+    sign = 6;
+    systemThere = true;
+    RunOut(MidiFeature::SystemTimerId);
+    EXPECT_EQ(opens, MidiFeature::TriesPerSign + 1);
+    EXPECT_EQ(port->connectedDestination, "Keyboard:in");
+    EXPECT_EQ(Status(), "MIDI: kein Eingang");
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+// A choice made in the dialog while there is no MIDI system puts MIDI in use all the same.
+TEST_F(MidiFeatureTest, AChoiceMadeWithoutASystemIsConnectedWhenOneAppears) {
+    sign = 0;
+    systemThere = false;
+    Start();
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SystemTimerId), 0u);
+    dialog.answer = MidiChoice{"Keyboard:out", "", 0, 1, false};
+    Click(MidiButton);
+    EXPECT_FALSE(dialog.shownAvailable);
+    EXPECT_EQ(Status(), "MIDI: Keyboard:out fehlt");
+    EXPECT_EQ(fake.runningTimers.at(MidiFeature::SystemTimerId), 1000);
+    sign = 9;
+    systemThere = true;
+    RunOut(MidiFeature::SystemTimerId);
+    EXPECT_EQ(port->connectedSource, "Keyboard:out");
+    EXPECT_EQ(Status(), "MIDI: Keyboard:out");
+    EXPECT_EQ(warnings.size(), 1u);
 }
 
 TEST_F(MidiFeatureTest, DialogListsWhatIsThereNowAndTheChoiceIsKept) {

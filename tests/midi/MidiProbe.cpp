@@ -8,12 +8,15 @@
 //   quit
 // Notices of the MIDI system come as "notice <number>" (1 ports changed, 2 server lost, 3 back).
 // Without a MIDI system it prints "unavailable" and the reason on standard error, and exits 3.
+// With the argument "sign" it only prints what the machine shows of a MIDI system (the program's
+// cheap look, no library) as a number, 0 for nothing, and exits.
 #include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <sstream>
 #include <string>
 
+#include "midi/MidiModule.h"
 #include "midi/MidiPort.h"
 
 namespace {
@@ -42,7 +45,11 @@ void List(const std::vector<melvora::MidiEndpoint>& ports) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "sign") {
+        std::cout << melvora::MidiSystemSign() << std::endl;
+        return 0;
+    }
     std::string why;
     auto port = melvora::OpenSystemMidi(
         [](const std::uint8_t* bytes, std::size_t count) { Say(Hex(bytes, count)); },

@@ -278,3 +278,29 @@ def test_a_server_that_goes_and_comes_back_is_told_and_found_again(server, probe
     code, err = probe.quit()
     assert code == 0
     assert err == "", "libjack spoke on the terminal"
+
+
+def sign(env):
+    return int(subprocess.run([PROBE, "sign"], env=env, capture_output=True, text=True,
+                              check=True, timeout=10).stdout)
+
+
+def test_the_sign_of_a_server_shows_it_and_changes_only_when_it_starts_anew():
+    """What the program looks at while it waits for a MIDI system: nothing before the server,
+    something while it runs, the same after it was killed (its socket stays behind, and nothing
+    answers there), something new once it is started again."""
+    server = JackServer(started=False)
+    try:
+        before = sign(server.env)
+        assert before == 0 or os.path.exists("/dev/snd/seq")
+        server.start_again()
+        running = sign(server.env)
+        assert running != before
+        other = _jack_env(server.name + "-other")
+        assert sign(other) == before, "a server of another name shows"
+        server.kill()
+        assert sign(server.env) == running
+        server.start_again()
+        assert sign(server.env) not in (before, running)
+    finally:
+        server.close()

@@ -16,21 +16,30 @@ SERVER_NAME_BYTES = 257  # an entry: the server's pid (4 bytes), then its name
 
 class JackServer:
     """JACK allows eight servers on a machine at once ("Too many servers already active"), so a
-    server that ends while starting is tried again for a while; the failure shows what it said."""
+    server that ends while starting is tried again for a while; the failure shows what it said.
+    With started=False only its name and client environment are made, for clients that are
+    there before it; start_again() then starts it."""
 
-    def __init__(self, retry_for=90.0):
-        deadline = time.monotonic() + retry_for
+    def __init__(self, retry_for=90.0, started=True):
         self.log = tempfile.NamedTemporaryFile("w+", prefix="jackd-", suffix=".log")
+        self.proc = None
+        self._name(None)
+        if not started:
+            return
+        deadline = time.monotonic() + retry_for
         while not self._start():
             if time.monotonic() > deadline:
                 self.log.seek(0)
                 raise RuntimeError("jackd did not come up:\n" + self.log.read())
             time.sleep(0.5)
 
-    def _start(self, name=None):
+    def _name(self, name):
         self.name = name or "melvora-e2e-" + uuid.uuid4().hex[:8]
         self.env = dict(os.environ, JACK_DEFAULT_SERVER=self.name, JACK_NO_START_SERVER="1",
                         JACK_NO_AUDIO_RESERVATION="1")
+
+    def _start(self, name=None):
+        self._name(name)
         self.log.seek(0)
         self.log.truncate()
         # JACK's own client timeout: a longer one lets one slow client stall the whole server
@@ -58,7 +67,7 @@ class JackServer:
         self._forget_registration()
 
     def start_again(self, retry_for=90.0):
-        """Starts a server under the name of the one that ended."""
+        """Starts a server under the name of the one that ended (or was never started)."""
         deadline = time.monotonic() + retry_for
         while not self._start(self.name):
             if time.monotonic() > deadline:
@@ -108,6 +117,8 @@ class JackServer:
         return env
 
     def close(self):
+        if self.proc is None:
+            return
         if self.proc.poll() is None:
             self.proc.terminate()
             try:
