@@ -7,13 +7,19 @@ folder of the tree (a header of a generated folder such as assets/ is no folder 
 must have no cycle: no folder includes a header of a folder that includes one of its own,
 directly or through others. Prints the folders, each with what it includes, in an order where
 every folder comes after all it depends on; on a cycle prints it with the lines that make it.
+
+Beside that, a folder may narrow what the others see of it: of src/app (the shell) they include
+`Feature.h` only, through which features join the program; the program's composition roots
+(src/program, src/web) alone include the rest of it.
 """
 import argparse
 import pathlib
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)/[^/"]+"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*"(([^"]+)/[^/"]+)"')
+# folder: (the headers every folder may include, the folders that may include all of them)
+NARROW = {"app": ({"app/Feature.h"}, {"program", "web"})}
 SOURCES = {".h", ".hpp", ".c", ".cpp"}
 
 
@@ -28,11 +34,25 @@ def folder_graph(root):
         text = path.read_text(encoding="utf-8", errors="replace")
         for number, line in enumerate(text.splitlines(), 1):
             match = INCLUDE.match(line)
-            if not match or match.group(1) == own or match.group(1) not in folders:
+            if not match or match.group(2) == own or match.group(2) not in folders:
                 continue
             where = (path.relative_to(root).as_posix(), number)
-            graph.setdefault(own, {}).setdefault(match.group(1), []).append(where)
+            graph.setdefault(own, {}).setdefault(match.group(2), []).append(where + (match.group(1),))
     return graph
+
+
+def too_wide(graph, narrow):
+    """The includes of a narrowed folder's headers from folders not allowed them, as lines."""
+    lines = []
+    for folder, uses in sorted(graph.items()):
+        for used, wheres in sorted(uses.items()):
+            if used not in narrow or folder in narrow[used][1]:
+                continue
+            for file, number, header in wheres:
+                if header not in narrow[used][0]:
+                    lines.append(f"  {file}:{number}: {header} (others see {used} through "
+                                 f"{', '.join(sorted(narrow[used][0]))})")
+    return lines
 
 
 def find_cycle(graph):
@@ -92,8 +112,13 @@ def main():
     if cycle:
         print("check-folders: cycle: " + " -> ".join(cycle), file=sys.stderr)
         for a, b in zip(cycle, cycle[1:]):
-            file, number = graph[a][b][0]
+            file, number, _ = graph[a][b][0]
             print(f"  {a} -> {b}: {file}:{number}", file=sys.stderr)
+        return 1
+    wide = too_wide(graph, NARROW)
+    if wide:
+        print("check-folders: headers included past a narrow folder's interface:", file=sys.stderr)
+        print("\n".join(wide), file=sys.stderr)
         return 1
     for folder in layered(graph):
         uses = sorted(graph.get(folder, {}))

@@ -14,7 +14,7 @@ namespace {
 void OfferToFeatures(App& app, int kind, int control) {
     const FeatureEvent event{kind, control, app.toolkit.EventPayload()};
     for (Feature* feature : app.features)
-        if (feature->TakeEvent(app, event)) return;
+        if (feature->TakeEvent(app.host, event)) return;
 }
 
 bool SameChord(const ResolvedChord& a, const ResolvedChord& b) {
@@ -36,7 +36,7 @@ void ShowResolvedChord(App& app, bool resolved, bool chosen, ChordOrigin origin)
     ShowChordOnKeyboard(tk, app.pictureChoices, app.resolved, app.fonts.label);
     WriteResultTexts(tk, app.resolved, app.fonts.display, app.resultBackground);
     if (resolved && !app.features.empty() && IsNews(app, chosen))
-        for (Feature* feature : app.features) feature->ChordChosen(app, app.resolved, origin);
+        for (Feature* feature : app.features) feature->ChordChosen(app.host, app.resolved, origin);
     EmptyNoteSlots(app.resolved);
 }
 
@@ -52,6 +52,34 @@ ResolvedChord StartingChord(const App& app) {
 }
 
 }  // namespace
+
+Toolkit& AppHost::Panel() {
+    return app_.toolkit;
+}
+
+FontHandle AppHost::PanelFont() const {
+    return app_.panelFont;
+}
+
+int AppHost::Family() {
+    return app_.toolkit.GetState(BrandBox);
+}
+
+const ChordTable& AppHost::Chords() const {
+    return app_.chordTable;
+}
+
+const ResolvedChord& AppHost::ShownChord() const {
+    return app_.resolved;
+}
+
+void AppHost::SelectChord(const ChordRequest& request) {
+    melvora::SelectChord(app_, request);
+}
+
+void AppHost::PostEvent(int kind, int control, std::span<const unsigned char> payload) {
+    app_.toolkit.PostEvent(kind, control, payload);
+}
 
 ToolkitStart StartUp(App& app) {
     Toolkit& tk = app.toolkit;
@@ -77,7 +105,7 @@ void StartFeatures(App& app, std::span<Feature* const> features) {
         app.toolkit.LoadFontFace(PanelFontId, std::string(PanelFontFace), PanelFontPoints);
     for (Feature* feature : features) {
         app.features.push_back(feature);
-        feature->Start(app);
+        feature->Start(app.host);
     }
 }
 
@@ -128,7 +156,7 @@ void RunEventLoop(App& app) {
 }
 
 int ShutDown(App& app) {
-    for (Feature* feature : app.features) feature->ShutDown(app);
+    for (Feature* feature : app.features) feature->ShutDown(app.host);
     app.features.clear();
     app.toolkit.ReleaseAll();
     app.resolved = ResolvedChord{};

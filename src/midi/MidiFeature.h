@@ -49,10 +49,10 @@ public:
     explicit MidiFeature(MidiServices services);
     ~MidiFeature() override;
 
-    void Start(App& app) override;
-    bool TakeEvent(App& app, const FeatureEvent& event) override;
-    void ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin origin) override;
-    void ShutDown(App& app) override;
+    void Start(FeatureHost& host) override;
+    bool TakeEvent(FeatureHost& host, const FeatureEvent& event) override;
+    void ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin origin) override;
+    void ShutDown(FeatureHost& host) override;
 
     const MidiChoice& Choice() const { return choice_; }
 
@@ -68,16 +68,16 @@ private:
         int id_;
     };
 
-    bool Open(App& app, bool onRequest);
-    void Apply(App& app, const MidiChoice& choice);
-    void Reconcile(App& app, bool show = false);
-    void TakeNotice(App& app, MidiPort::Notice notice);
-    void Recognise(App& app);
+    bool Open(FeatureHost& host, bool onRequest);
+    void Apply(FeatureHost& host, const MidiChoice& choice);
+    void Reconcile(FeatureHost& host, bool show = false);
+    void TakeNotice(FeatureHost& host, MidiPort::Notice notice);
+    void Recognise(FeatureHost& host);
     std::string ConnectionText() const;
-    void ShowConnection(App& app);
+    void ShowConnection(FeatureHost& host);
     static void ReleaseAtExit();
-    void SetStatus(App& app, const std::string& utf8);
-    void AskUser(App& app);
+    void SetStatus(FeatureHost& host, const std::string& utf8);
+    void AskUser(FeatureHost& host);
 
     MidiServices services_;
     Timer settleTimer_{SettleTimerId};

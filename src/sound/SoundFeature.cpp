@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/App.h"
 #include "sound/Voicing.h"
 #include "ui/PanelLayout.h"
 
@@ -35,21 +34,21 @@ std::string LostText(const SoundOutput& output) {
 SoundFeature::SoundFeature(SoundMemory& memory, Opener open, std::string problem)
     : memory_(memory), open_(std::move(open)), problem_(std::move(problem)) {}
 
-void SoundFeature::Start(App& app) {
-    Toolkit& tk = app.toolkit;
+void SoundFeature::Start(FeatureHost& host) {
+    Toolkit& tk = host.Panel();
     const PanelRect box = SoundBoxRect, status = SoundStatusRect;
     tk.CreateCheckBox(SoundBox, box.x, box.y, box.w, box.h, std::string(SoundBoxText));
-    tk.SetFont(SoundBox, app.panelFont);
+    tk.SetFont(SoundBox, host.PanelFont());
     tk.SetAccessibleName(SoundBox, "Ton");
     tk.CreateTextField(SoundStatusField, status.x, status.y, status.w, status.h, "", 0);
-    tk.SetFont(SoundStatusField, app.panelFont);
+    tk.SetFont(SoundStatusField, host.PanelFont());
     tk.SetAccessibleName(SoundStatusField, "Tonstatus");
     const bool wanted = memory_.SoundWanted();
     if (!problem_.empty()) {
         // Known before anything is loaded; said on standard error only to whoever wants sound.
         unavailable_ = true;
         tk.SetEnabled(SoundBox, false);
-        SetStatus(app, NoSoundText);
+        SetStatus(host, NoSoundText);
         if (wanted)
             std::fprintf(stderr, "melvora: kein Ton verf\u00fcgbar (%s)\n", problem_.c_str());
         return;
@@ -60,88 +59,88 @@ void SoundFeature::Start(App& app) {
     tk.StartTimer(OpenTimer, 0);
 }
 
-bool SoundFeature::TakeEvent(App& app, const FeatureEvent& event) {
+bool SoundFeature::TakeEvent(FeatureHost& host, const FeatureEvent& event) {
     if (event.kind == ControlEvent && event.control == SoundBox) {
-        Toggled(app);
+        Toggled(host);
         return true;
     }
     if (event.kind == TimerEvent && event.control == OpenTimer) {
-        if (wanted_ && Ready(app)) Playing(app);
+        if (wanted_ && Ready(host)) Playing(host);
         return true;
     }
     if (event.kind == TimerEvent && event.control == WatchTimerId) {
         // Once a second while ticked: a lost server is looked for cheaply, by its own driver
         // only (the whole list, JACK's try the dearest at about 5 ms, waits for a chord).
-        if (wanted_ && output_) Playing(app, SoundOutput::Retry::LostDriver);
+        if (wanted_ && output_) Playing(host, SoundOutput::Retry::LostDriver);
         return true;
     }
     return false;
 }
 
-void SoundFeature::Toggled(App& app) {
+void SoundFeature::Toggled(FeatureHost& host) {
     if (unavailable_) return;
-    wanted_ = app.toolkit.GetState(SoundBox) == 1;
+    wanted_ = host.Panel().GetState(SoundBox) == 1;
     if (!wanted_) {
         memory_.RememberSoundWanted(false);
-        app.toolkit.StopTimer(WatchTimerId);
+        host.Panel().StopTimer(WatchTimerId);
         if (output_) output_->StopAll();
-        SetStatus(app, "");
+        SetStatus(host, "");
         return;
     }
-    if (!Ready(app)) return;
+    if (!Ready(host)) return;
     memory_.RememberSoundWanted(true);
-    Play(app, app.resolved);  // the chord on screen, once
+    Play(host, host.ShownChord());  // the chord on screen, once
 }
 
-void SoundFeature::ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin) {
-    if (wanted_ && Ready(app)) Play(app, chord);
+void SoundFeature::ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin) {
+    if (wanted_ && Ready(host)) Play(host, chord);
 }
 
-void SoundFeature::Play(App& app, const ResolvedChord& chord) {
+void SoundFeature::Play(FeatureHost& host, const ResolvedChord& chord) {
     const std::vector<int> notes = ChordNotes(chord);
-    if (Playing(app) && !notes.empty()) output_->PlayChord(notes);
+    if (Playing(host) && !notes.empty()) output_->PlayChord(notes);
 }
 
-bool SoundFeature::Ready(App& app) {
+bool SoundFeature::Ready(FeatureHost& host) {
     if (unavailable_) return false;
     if (output_) return true;
     output_ = open_();
     if (!output_ || !output_->Available()) {
-        ShowNoSound(app, output_ ? output_->Problem() : "keine Ausgabe");
+        ShowNoSound(host, output_ ? output_->Problem() : "keine Ausgabe");
         return false;
     }
     return true;
 }
 
-bool SoundFeature::Playing(App& app, SoundOutput::Retry retry) {
+bool SoundFeature::Playing(FeatureHost& host, SoundOutput::Retry retry) {
     const bool playing = output_->KeepPlaying(retry);
     if (!playing && !lost_)
         std::fprintf(stderr, "melvora: Ton unterbrochen: %s nicht mehr erreichbar\n",
                      ShownDriver(*output_).c_str());
     lost_ = !playing;
-    SetStatus(app, playing ? PlayingText(*output_) : LostText(*output_));
-    app.toolkit.StartTimer(WatchTimerId, WatchMilliseconds);
+    SetStatus(host, playing ? PlayingText(*output_) : LostText(*output_));
+    host.Panel().StartTimer(WatchTimerId, WatchMilliseconds);
     return playing;
 }
 
-void SoundFeature::ShowNoSound(App& app, const std::string& why) {
+void SoundFeature::ShowNoSound(FeatureHost& host, const std::string& why) {
     unavailable_ = true;
     wanted_ = false;
     output_.reset();
-    app.toolkit.SetState(SoundBox, 0);
-    app.toolkit.SetEnabled(SoundBox, false);
-    SetStatus(app, NoSoundText);
+    host.Panel().SetState(SoundBox, 0);
+    host.Panel().SetEnabled(SoundBox, false);
+    SetStatus(host, NoSoundText);
     std::fprintf(stderr, "melvora: kein Ton verf\u00fcgbar (%s)\n", why.c_str());
 }
 
-void SoundFeature::SetStatus(App& app, const std::string& latin1) {
+void SoundFeature::SetStatus(FeatureHost& host, const std::string& latin1) {
     if (latin1 == status_) return;
     status_ = latin1;
-    app.toolkit.SetText(SoundStatusField, latin1);
+    host.Panel().SetText(SoundStatusField, latin1);
 }
 
-void SoundFeature::ShutDown(App& app) {
-    app.toolkit.StopTimer(WatchTimerId);
+void SoundFeature::ShutDown(FeatureHost& host) {
+    host.Panel().StopTimer(WatchTimerId);
     if (output_) output_->Close();
     output_.reset();
 }

@@ -36,20 +36,20 @@ public:
     // `problem` is what is known to stop sound before anything is opened ("" for nothing).
     SoundFeature(SoundMemory& memory, Opener open, std::string problem = {});
 
-    void Start(App& app) override;
-    bool TakeEvent(App& app, const FeatureEvent& event) override;
-    void ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin origin) override;
-    void ShutDown(App& app) override;
+    void Start(FeatureHost& host) override;
+    bool TakeEvent(FeatureHost& host, const FeatureEvent& event) override;
+    void ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin origin) override;
+    void ShutDown(FeatureHost& host) override;
 
 private:
-    void Toggled(App& app);
+    void Toggled(FeatureHost& host);
     // Opens the output on first use; false (and the panel says so) when there is no sound.
-    bool Ready(App& app);
+    bool Ready(FeatureHost& host);
     // Whether the driver plays (opening it again when it was lost), with the status to match.
-    bool Playing(App& app, SoundOutput::Retry retry = SoundOutput::Retry::AnyDriver);
-    void Play(App& app, const ResolvedChord& chord);
-    void ShowNoSound(App& app, const std::string& why);
-    void SetStatus(App& app, const std::string& latin1);
+    bool Playing(FeatureHost& host, SoundOutput::Retry retry = SoundOutput::Retry::AnyDriver);
+    void Play(FeatureHost& host, const ResolvedChord& chord);
+    void ShowNoSound(FeatureHost& host, const std::string& why);
+    void SetStatus(FeatureHost& host, const std::string& latin1);
 
     SoundMemory& memory_;
     Opener open_;

@@ -55,3 +55,14 @@ def test_graph_without_cycle_is_printed_in_dependency_order(tmp_path):
 
 def test_missing_root_is_a_usage_error(tmp_path):
     assert run(tmp_path / "nothing").returncode == 2
+
+
+def test_shell_is_seen_through_its_feature_interface_only(tmp_path):
+    files = {"app/Feature.h": "", "app/Shell.h": '#include "app/Feature.h"\n',
+             "midi/MidiFeature.cpp": '#include "app/Feature.h"\n#include "app/Shell.h"\n',
+             "program/main.cpp": '#include "app/Shell.h"\n#include "midi/MidiFeature.h"\n',
+             "web/WebMain.cpp": '#include "app/Shell.h"\n'}
+    result = run(tree(tmp_path, files))
+    assert result.returncode == 1
+    wide = [line for line in result.stderr.splitlines() if line.startswith("  ")]
+    assert wide == ["  midi/MidiFeature.cpp:2: app/Shell.h (others see app through app/Feature.h)"]
