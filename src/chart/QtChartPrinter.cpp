@@ -1,7 +1,5 @@
 #include "chart/QtChartPrinter.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 
 #include <QMessageBox>
@@ -14,18 +12,10 @@
 namespace melvora::chart {
 
 QtChartPrinter::Entry QtChartPrinter::LoadEntry(std::string& why) {
-    if (entry_) return entry_;
-    const std::filesystem::path path =
-        module_.empty() ? FindPrivateModule(PrintModuleName) : module_;
-    // Loaded once and kept: the dialog's code lives in it until the program ends.
-    void* module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        why = "Druckmodul nicht gefunden";
-        return nullptr;
-    }
-    entry_ = reinterpret_cast<ShowPrintPreviewFunction>(dlsym(module, ShowPrintPreviewSymbol));
-    if (!entry_) why = "Druckmodul unbrauchbar";
-    return entry_;
+    const ModuleLoad load =
+        LoadPrivateModule({PrintModuleName, ShowPrintPreviewSymbol, "Druckmodul", module_});
+    why = load.problem;
+    return reinterpret_cast<Entry>(load.entry);
 }
 
 void QtChartPrinter::Print(const Chart& chart) {

@@ -31,7 +31,6 @@ private:
 
     std::function<QWidget*()> parent_;
     std::filesystem::path module_;
-    Entry entry_ = nullptr;
 };
 
 }  // namespace melvora::chart

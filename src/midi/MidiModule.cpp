@@ -1,6 +1,5 @@
 #include "midi/MidiModule.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,25 +26,15 @@ bool MightHaveMidi() {
 
 std::unique_ptr<MidiPort> OpenMidiModule(MidiPort::InputHandler onInput,
                                          MidiPort::NoticeHandler onNotice, std::string& why) {
-    // Loaded once and kept: the port's code lives in it until the program ends.
-    static void* module = nullptr;
-    if (!module) {
-        const std::string path = FindPrivateModule(ModuleName).string();
-        if (!path.empty()) module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
-    if (!module) {
+    const ModuleLoad load = LoadPrivateModule({ModuleName, OpenSystemMidiSymbol, "MIDI-Modul", {}});
+    if (!load.entry) {
         why =
             "MIDI nicht verf\xC3\xBC"
-            "gbar (MIDI-Modul nicht gefunden)";
+            "gbar (" +
+            load.problem + ")";
         return nullptr;
     }
-    auto open = reinterpret_cast<OpenSystemMidiFunction>(dlsym(module, OpenSystemMidiSymbol));
-    if (!open) {
-        why =
-            "MIDI nicht verf\xC3\xBC"
-            "gbar (MIDI-Modul unbrauchbar)";
-        return nullptr;
-    }
+    auto open = reinterpret_cast<OpenSystemMidiFunction>(load.entry);
     return open(std::move(onInput), std::move(onNotice), why);
 }
 

@@ -1,10 +1,6 @@
 #include "sound/SoundLoader.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <vector>
 
 #include "modules/PrivateModules.h"
 
@@ -26,10 +22,6 @@ private:
     std::string problem_;
 };
 
-std::vector<std::filesystem::path> ModuleCandidates() {
-    return PrivateModuleCandidates(SoundModuleName);
-}
-
 using EntryFunction = SoundOutput* (*)(const SoundOptions*);
 
 }  // namespace
@@ -39,14 +31,10 @@ std::string SoundPrecheck(const SoundOptions& options) {
     bool font = false;
     for (const auto& path : options.soundfonts) font = font || std::filesystem::exists(path, error);
     if (!font) return "kein Soundfont gefunden";
-    if (!options.modulePath.empty()) {
-        if (!std::filesystem::exists(options.modulePath, error)) return "Klangmodul nicht gefunden";
-        return {};
-    }
-    for (const auto& path : ModuleCandidates()) {
-        if (std::filesystem::exists(path, error)) return {};
-    }
-    return "Klangmodul nicht gefunden";
+    const bool module = options.modulePath.empty()
+                            ? !FindPrivateModule(SoundModuleName).empty()
+                            : std::filesystem::exists(options.modulePath, error);
+    return module ? std::string() : "Klangmodul nicht gefunden";
 }
 
 std::unique_ptr<SoundOutput> UnavailableOutput(std::string problem) {
@@ -54,34 +42,12 @@ std::unique_ptr<SoundOutput> UnavailableOutput(std::string problem) {
 }
 
 std::unique_ptr<SoundOutput> OpenSoundOutput(const SoundOptions& options) {
-    std::vector<std::filesystem::path> candidates;
-    if (!options.modulePath.empty()) {
-        candidates.push_back(options.modulePath);
-    } else {
-        candidates = ModuleCandidates();
-    }
-    std::string why = "Klangmodul nicht gefunden";
-    for (const auto& path : candidates) {
-        std::error_code error;
-        if (!std::filesystem::exists(path, error)) continue;
-        // The module stays loaded to the end: the audio libraries beneath it keep threads and
-        // global state that do not survive being unloaded.
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) {
-            const char* text = dlerror();
-            why = "Klangmodul nicht ladbar: " + std::string(text ? text : path.string());
-            continue;
-        }
-        auto entry = reinterpret_cast<EntryFunction>(dlsym(module, SoundModuleEntry));
-        if (entry == nullptr) {
-            why = "Klangmodul ohne Einstieg: " + path.string();
-            continue;
-        }
-        std::unique_ptr<SoundOutput> output(entry(&options));
-        if (output) return output;
-        why = "Klangmodul lieferte keine Ausgabe";
-    }
-    return UnavailableOutput(why);
+    const ModuleLoad load =
+        LoadPrivateModule({SoundModuleName, SoundModuleEntry, "Klangmodul", options.modulePath});
+    if (!load.entry) return UnavailableOutput(load.problem);
+    std::unique_ptr<SoundOutput> output(reinterpret_cast<EntryFunction>(load.entry)(&options));
+    if (output) return output;
+    return UnavailableOutput("Klangmodul lieferte keine Ausgabe");
 }
 
 }  // namespace melvora
