@@ -6,28 +6,32 @@
 #include <QString>
 
 #include "chart/ChartPainter.h"
-#include "chart/PrintPreview.h"
+#include "chart/PrintModuleAbi.h"
 #include "modules/PrivateModules.h"
 
 namespace melvora::chart {
 
-QtChartPrinter::Entry QtChartPrinter::LoadEntry(std::string& why) {
-    const ModuleLoad load =
-        LoadPrivateModule({PrintModuleName, ShowPrintPreviewSymbol, "Druckmodul", module_});
-    why = load.problem;
-    return reinterpret_cast<Entry>(load.entry);
+namespace {
+
+void PaintPage(void* user, void* painter, double width, double height) {
+    PaintChart(*static_cast<QPainter*>(painter), QRectF(0, 0, width, height),
+               *static_cast<const Chart*>(user));
 }
+
+}  // namespace
 
 void QtChartPrinter::Print(const Chart& chart) {
     QWidget* parent = parent_ ? parent_() : nullptr;
-    std::string why;
-    if (const Entry entry = LoadEntry(why)) {
-        const PrintJob job{
-            parent, ChartTitle(chart),
-            [&chart](QPainter& painter, const QRectF& area) { PaintChart(painter, area, chart); }};
-        entry(job);
+    const ModuleLoad load =
+        LoadPrivateModule({MELVORA_PRINT_MODULE_NAME, MELVORA_PRINT_MODULE_ENTRY,
+                           MelvoraPrintModuleAbi, "Druckmodul", module_});
+    if (load.table) {
+        const std::string title = ChartTitle(chart).toStdString();
+        TableOf<MelvoraPrintModule>(load)->showPreview(parent, title.data(), title.size(),
+                                                       &PaintPage, const_cast<Chart*>(&chart));
         return;
     }
+    const std::string& why = load.problem;
     std::fprintf(stderr, "melvora: Druckvorschau nicht verf\xC3\xBCgbar (%s)\n", why.c_str());
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tabelle drucken"),
                     QStringLiteral("Die Druckvorschau ist nicht verf\u00FCgbar (%1).")

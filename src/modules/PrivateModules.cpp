@@ -23,8 +23,8 @@ std::string DlError() {
 }
 
 // The entries of the modules loaded so far, by the path asked for or the file name searched.
-std::map<std::string, void*>& Loaded() {
-    static std::map<std::string, void*> loaded;
+std::map<std::string, const MelvoraModuleHeader*>& Loaded() {
+    static std::map<std::string, const MelvoraModuleHeader*> loaded;
     return loaded;
 }
 
@@ -57,14 +57,21 @@ ModuleLoad LoadPrivateModule(const ModuleSpec& spec) {
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) return {nullptr, Named(spec, "nicht ladbar: ") + DlError()};
     dlerror();
-    void* entry = dlsym(module, spec.entry);
+    auto entry = reinterpret_cast<MelvoraModuleEntry>(dlsym(module, spec.entry));
     if (!entry) {
         const std::string why = Named(spec, "unbrauchbar: ") + DlError();
         dlclose(module);
         return {nullptr, why};
     }
-    Loaded().emplace(key, entry);
-    return {entry, {}};
+    // A module refused stays mapped: its entry has run, and what it set up is left alone.
+    const MelvoraModuleHeader* table = entry();
+    if (!table) return {nullptr, Named(spec, "unbrauchbar: keine Tabelle: ") + path.string()};
+    if (table->abiVersion != spec.abiVersion)
+        return {nullptr, Named(spec, "passt nicht zu diesem Programm (Version ") +
+                             std::to_string(table->abiVersion) + " statt " +
+                             std::to_string(spec.abiVersion) + "): " + path.string()};
+    Loaded().emplace(key, table);
+    return {table, {}};
 }
 
 }  // namespace melvora

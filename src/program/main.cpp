@@ -44,7 +44,10 @@ int main(int argc, char** argv) {
         [&toolkit] { return toolkit.WidgetOf(melvora::MainWindowId); });
     melvora::QtMidiSettings midiSettings;
     melvora::MidiFeature midi({
-        melvora::OpenMidiModule,
+        [](melvora::MidiPort::InputHandler onInput, melvora::MidiPort::NoticeHandler onNotice,
+           std::string& why) {
+            return melvora::OpenMidiModule(std::move(onInput), std::move(onNotice), why);
+        },
         melvora::MightHaveMidi,
         &midiDialog,
         &midiSettings,
