@@ -19,7 +19,7 @@ exec > >(tee "$log") 2>&1
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
 out=build/release/bench
-program=build/release/src/app/melvora
+program=build/release/src/program/melvora
 
 echo "== machine"
 echo "$(date -u +%FT%TZ) $(uname -sr), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"

@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release -DBUILD_TESTING=OFF >/dev/null
 cmake --build --preset release -j"$(nproc)"
-exec build/release/src/app/melvora
+exec build/release/src/program/melvora

@@ -16,12 +16,12 @@ cmake --build "$build" -j"$(nproc)" --target melvora
 # conftest.py of the first path it is given.
 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -q tests/e2e/test_window.py::test_start_up_screen \
   tests/e2e/test_input.py::test_road_of_one_click tests/e2e/test_input.py::test_chords_of_each_family \
-  --program "$build/src/app/melvora" --screenshots docs
+  --program "$build/src/program/melvora" --screenshots docs
 
 # The chord chart of one family, as the command line writes it, rendered from its PDF.
 chart_dir="$(mktemp -d)"
 trap 'rm -rf "$chart_dir"' EXIT
-"$build/src/app/melvora" --tabelle casio "$chart_dir/tabelle.pdf"
+"$build/src/program/melvora" --tabelle casio "$chart_dir/tabelle.pdf"
 pdftoppm -r 80 -png -singlefile "$chart_dir/tabelle.pdf" docs/chart-casio
 
 # The web edition on a phone-sized and a desktop-sized viewport.

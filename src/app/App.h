@@ -1,8 +1,10 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/Feature.h"
 #include "chords/ChordResolution.h"
 #include "chords/ChordTable.h"
 #include "keyboard/Keyboard.h"
@@ -11,12 +13,30 @@
 
 namespace melvora {
 
-class Feature;
+struct App;
+
+// The features' host: what they may see and do of `app` (implemented in Shell.cpp).
+class AppHost final : public FeatureHost {
+public:
+    explicit AppHost(App& app) : app_(app) {}
+    Toolkit& Panel() override;
+    FontHandle PanelFont() const override;
+    int Family() override;
+    const ChordTable& Chords() const override;
+    const ResolvedChord& ShownChord() const override;
+    void SelectChord(const ChordRequest& request) override;
+    void PostEvent(int kind, int control, std::span<const unsigned char> payload) override;
+
+private:
+    App& app_;
+};
 
 // Everything the program holds for its whole run. The brand family and the three ticks are not
 // copied here: they live in their controls and are read back whenever they are needed.
 struct App {
     explicit App(Toolkit& tk) : toolkit(tk) {}
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
 
     Toolkit& toolkit;
     int rootIndex = 0;
@@ -36,6 +56,8 @@ struct App {
     // The chord the features last heard of, or, before that, the one the window stands on
     // (root c, nothing ticked): a cycle that resolves it again is no news to them.
     ResolvedChord heardChord;
+    // What the features see of all this.
+    AppHost host{*this};
 };
 
 }  // namespace melvora

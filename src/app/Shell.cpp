@@ -14,7 +14,7 @@ namespace {
 void OfferToFeatures(App& app, int kind, int control) {
     const FeatureEvent event{kind, control, app.toolkit.EventPayload()};
     for (Feature* feature : app.features)
-        if (feature->TakeEvent(app, event)) return;
+        if (feature->TakeEvent(app.host, event)) return;
 }
 
 bool SameChord(const ResolvedChord& a, const ResolvedChord& b) {
@@ -57,7 +57,8 @@ void ShowResolvedChord(App& app, bool resolved, bool chosen, ChordOrigin origin,
     if (resolved) {
         TellResult(app, telling);
         if (!app.features.empty() && IsNews(app, chosen))
-            for (Feature* feature : app.features) feature->ChordChosen(app, app.resolved, origin);
+            for (Feature* feature : app.features)
+                feature->ChordChosen(app.host, app.resolved, origin);
     }
     EmptyNoteSlots(app.resolved);
 }
@@ -74,6 +75,34 @@ ResolvedChord StartingChord(const App& app) {
 }
 
 }  // namespace
+
+Toolkit& AppHost::Panel() {
+    return app_.toolkit;
+}
+
+FontHandle AppHost::PanelFont() const {
+    return app_.panelFont;
+}
+
+int AppHost::Family() {
+    return app_.toolkit.GetState(BrandBox);
+}
+
+const ChordTable& AppHost::Chords() const {
+    return app_.chordTable;
+}
+
+const ResolvedChord& AppHost::ShownChord() const {
+    return app_.resolved;
+}
+
+void AppHost::SelectChord(const ChordRequest& request) {
+    melvora::SelectChord(app_, request);
+}
+
+void AppHost::PostEvent(int kind, int control, std::span<const unsigned char> payload) {
+    app_.toolkit.PostEvent(kind, control, payload);
+}
 
 ToolkitStart StartUp(App& app) {
     Toolkit& tk = app.toolkit;
@@ -99,7 +128,7 @@ void StartFeatures(App& app, std::span<Feature* const> features) {
         app.toolkit.LoadFontFace(PanelFontId, std::string(PanelFontFace), PanelFontPoints);
     for (Feature* feature : features) {
         app.features.push_back(feature);
-        feature->Start(app);
+        feature->Start(app.host);
     }
 }
 
@@ -152,7 +181,7 @@ void RunEventLoop(App& app) {
 }
 
 int ShutDown(App& app) {
-    for (Feature* feature : app.features) feature->ShutDown(app);
+    for (Feature* feature : app.features) feature->ShutDown(app.host);
     app.features.clear();
     app.toolkit.ReleaseAll();
     app.resolved = ResolvedChord{};

@@ -20,16 +20,8 @@ void StartFeatures(App& app, std::span<Feature* const> features);
 // keyboard refresh, the result texts; then the features hear the chord, if one was resolved.
 void RunControlCycle(App& app, int gadgetId);
 
-// A chord chosen from outside the window, as if the user had ticked the boxes to these values
-// (each change through its input rule, in the order Moll, 7th., maj7; "maj7" only where it is
-// shown) and clicked the key of `rootIndex` (1..17; any other root selects nothing). Then the
-// ordinary refresh runs, and the features hear the chord with origin Midi.
-struct ChordRequest {
-    int rootIndex = 1;
-    bool minor = false;
-    bool seventh = false;
-    bool majorSeventh = false;
-};
+// A chord chosen from outside the window (see ChordRequest); then the ordinary refresh runs, and
+// the features hear the chord with origin Midi.
 void SelectChord(App& app, const ChordRequest& request);
 
 // One event just yielded by the toolkit, of `kind`, handled to the end: a control event of the

@@ -2,23 +2,22 @@
 
 #include <string>
 
-#include "app/App.h"
 #include "ui/Controls.h"
 #include "ui/PanelLayout.h"
 
 namespace melvora::chart {
 
-void ChartFeature::Start(App& app) {
-    Toolkit& tk = app.toolkit;
+void ChartFeature::Start(FeatureHost& host) {
+    Toolkit& tk = host.Panel();
     const PanelRect& r = ChartButtonRect;
     tk.CreateButton(ChartButton, r.x, r.y, r.w, r.h, std::u8string(ChartButtonText));
-    tk.SetFont(ChartButton, app.panelFont);
+    tk.SetFont(ChartButton, host.PanelFont());
     tk.SetAccessibleName(ChartButton, "Akkordtabelle der gew\xE4hlten Familie drucken");
 }
 
-bool ChartFeature::TakeEvent(App& app, const FeatureEvent& event) {
+bool ChartFeature::TakeEvent(FeatureHost& host, const FeatureEvent& event) {
     if (event.kind != ControlEvent || event.control != ChartButton) return false;
-    printer_.Print(BuildChart(app.toolkit.GetState(BrandBox), app.chordTable));
+    printer_.Print(BuildChart(host.Family(), host.Chords()));
     return true;
 }
 

@@ -10,10 +10,10 @@ class ChartFeature final : public Feature {
 public:
     explicit ChartFeature(ChartPrinter& printer) : printer_(printer) {}
 
-    void Start(App& app) override;
-    bool TakeEvent(App& app, const FeatureEvent& event) override;
-    void ChordChosen(App&, const ResolvedChord&, ChordOrigin) override {}
-    void ShutDown(App&) override {}
+    void Start(FeatureHost& host) override;
+    bool TakeEvent(FeatureHost& host, const FeatureEvent& event) override;
+    void ChordChosen(FeatureHost&, const ResolvedChord&, ChordOrigin) override {}
+    void ShutDown(FeatureHost&) override {}
 
 private:
     ChartPrinter& printer_;

@@ -2,7 +2,7 @@
 // export. Printers are those the system's print service (CUPS) offers; with none, Qt's dialog
 // still offers a PDF file. Qt's own dialog texts are shown in German when Debian's Qt
 // translations (qt6-translations-l10n) are installed, otherwise in Qt's English.
-#include "chart/PrintPreview.h"
+#include "chart/PrintModuleAbi.h"
 
 #include <algorithm>
 
@@ -22,6 +22,14 @@
 
 namespace melvora::chart {
 namespace {
+
+// What the preview shows: one page painted by `paint` under `title`, modal over `parent`.
+struct PrintJob {
+    QWidget* parent;
+    QString title;
+    MelvoraPaintPage paint;
+    void* user;
+};
 
 constexpr double MarginMm = 12;
 // The preview's size where the screen has room for it: wide enough that the page, fitted to the
@@ -45,7 +53,7 @@ void UseGermanQtTexts() {
 void PaintOn(QPrinter& printer, const PrintJob& job) {
     QPainter painter(&printer);
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
-    job.paint(painter, QRectF(0, 0, area.width(), area.height()));
+    job.paint(job.user, &painter, area.width(), area.height());
 }
 
 // Qt's print dialog offers the document's name as the PDF file's name: a family name's "/"
@@ -83,10 +91,21 @@ void ShowPrintPreview(const PrintJob& job) {
     dialog.exec();
 }
 
+// Noexcept: an exception ends the program here rather than cross into C.
+void ShowPreview(void* parent, const char* title, std::size_t titleLength, MelvoraPaintPage paint,
+                 void* user) noexcept {
+    ShowPrintPreview({static_cast<QWidget*>(parent),
+                      QString::fromUtf8(title, static_cast<qsizetype>(titleLength)), paint, user});
+}
+
+const MelvoraPrintModule Table = {
+    .header = {MelvoraPrintModuleAbi},
+    .showPreview = ShowPreview,
+};
+
 }  // namespace
 }  // namespace melvora::chart
 
-extern "C" __attribute__((visibility("default"))) void MelvoraShowPrintPreview(
-    const melvora::chart::PrintJob& job) {
-    melvora::chart::ShowPrintPreview(job);
+extern "C" __attribute__((visibility("default"))) const MelvoraModuleHeader* MelvoraPrintEntry() {
+    return &melvora::chart::Table.header;
 }

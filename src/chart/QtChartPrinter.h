@@ -11,8 +11,6 @@ class QWidget;
 
 namespace melvora::chart {
 
-struct PrintJob;
-
 // The chart in Qt's print preview (modal, over `parent`); its print button opens Qt's print
 // dialog, where the user picks a printer or a PDF file. Nothing is printed or written unless the
 // user prints there. The preview lives in the print module, loaded on the first Print; when it
@@ -25,13 +23,8 @@ public:
     void Print(const Chart& chart) override;
 
 private:
-    // The module's entry point, or nullptr with `why` in one line.
-    using Entry = void (*)(const PrintJob&);
-    Entry LoadEntry(std::string& why);
-
     std::function<QWidget*()> parent_;
     std::filesystem::path module_;
-    Entry entry_ = nullptr;
 };
 
 }  // namespace melvora::chart

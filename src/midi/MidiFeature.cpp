@@ -5,8 +5,6 @@
 #include <iterator>
 #include <utility>
 
-#include "app/App.h"
-#include "app/Shell.h"
 #include "chords/ChordRecognition.h"
 #include "ui/Controls.h"
 #include "ui/PanelLayout.h"
@@ -94,66 +92,66 @@ MidiFeature::~MidiFeature() {
     if (releasedAtExit == this) releasedAtExit = nullptr;
 }
 
-void MidiFeature::Start(App& app) {
-    Toolkit& tk = app.toolkit;
+void MidiFeature::Start(FeatureHost& host) {
+    Toolkit& tk = host.Panel();
     settleTimer_.toolkit = &tk;
     releaseTimer_.toolkit = &tk;
     const PanelRect s = MidiStatusRect, b = MidiButtonRect;
     tk.CreateTextField(MidiStatusField, s.x, s.y, s.w, s.h, "", 0);
-    tk.SetFont(MidiStatusField, app.panelFont);
+    tk.SetFont(MidiStatusField, host.PanelFont());
     // No accessible name of its own: a text field's text is what assistive technology reads.
     tk.CreateButton(MidiButton, b.x, b.y, b.w, b.h, std::u8string(MidiButtonText));
-    tk.SetFont(MidiButton, app.panelFont);
+    tk.SetFont(MidiButton, host.PanelFont());
     tk.SetAccessibleName(MidiButton, "MIDI-Verbindung einstellen");
     // With no sign of MIDI on the machine the status is known at once and is drawn with the
     // rest of the window; else the window is complete and drawn before the MIDI libraries are
     // touched.
     if (Sign() == 0) {
-        NotOpened(app, false, "");
+        NotOpened(host, false, "");
         return;
     }
     tk.StartTimer(OpenTimerId, 0);
 }
 
-bool MidiFeature::TakeEvent(App& app, const FeatureEvent& event) {
+bool MidiFeature::TakeEvent(FeatureHost& host, const FeatureEvent& event) {
     if (event.kind == ControlEvent && event.control == MidiButton) {
-        AskUser(app);
+        AskUser(host);
     } else if (event.kind == MidiInputEvent && event.control == NoticeEventId) {
         if (!event.payload.empty())
-            TakeNotice(app, static_cast<MidiPort::Notice>(event.payload[0]));
+            TakeNotice(host, static_cast<MidiPort::Notice>(event.payload[0]));
     } else if (event.kind == MidiInputEvent) {
         input_.Feed(event.payload.data(), event.payload.size());
     } else if (event.kind == TimerEvent && event.control == OpenTimerId) {
-        Open(app, false);
+        Open(host, false);
     } else if (event.kind == TimerEvent && event.control == SettleTimerId) {
-        Recognise(app);
+        Recognise(host);
     } else if (event.kind == TimerEvent && event.control == ReleaseTimerId) {
         if (sender_) sender_->ReleaseAll();
     } else if (event.kind == TimerEvent && event.control == LookTimerId) {
-        Reconcile(app);
+        Reconcile(host);
     } else if (event.kind == TimerEvent && event.control == SystemTimerId) {
-        LookForSystem(app);
+        LookForSystem(host);
     } else {
         return false;
     }
     return true;
 }
 
-void MidiFeature::ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin origin) {
+void MidiFeature::ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin origin) {
     // A chord that came from the keyboard is not played back to it.
     if (origin != ChordOrigin::Screen || !sender_ || !choice_.sendKeys) return;
-    sender_->SendKeys(KeyListPositions(app.chordTable, chord.keyList));
+    sender_->SendKeys(KeyListPositions(host.Chords(), chord.keyList));
 }
 
-void MidiFeature::ShutDown(App& app) {
+void MidiFeature::ShutDown(FeatureHost& host) {
     releasedAtExit = nullptr;
     if (sender_) sender_->ReleaseAll();
     if (port_) port_->Close();  // no more input from the library's thread after this
     sender_.reset();
     port_.reset();
-    app.toolkit.StopTimer(OpenTimerId);
-    app.toolkit.StopTimer(LookTimerId);
-    app.toolkit.StopTimer(SystemTimerId);
+    host.Panel().StopTimer(OpenTimerId);
+    host.Panel().StopTimer(LookTimerId);
+    host.Panel().StopTimer(SystemTimerId);
     settleTimer_.Stop();
     releaseTimer_.Stop();
 }
@@ -167,21 +165,22 @@ void MidiFeature::ReleaseAtExit() {
     feature->port_->Close();
 }
 
-bool MidiFeature::Open(App& app, bool onRequest) {
+bool MidiFeature::Open(FeatureHost& host, bool onRequest) {
     if (port_) return true;
     // With no sign of MIDI on the machine nothing is loaded; the user asking tries all the same.
     const std::uint64_t sign = Sign();
     const bool tried = onRequest || sign != 0;
     std::string why;
     if (tried) {
-        Toolkit* tk = &app.toolkit;
+        // The library's threads only post; the host outlives the port, closed at ShutDown.
+        FeatureHost* poster = &host;
         port_ = services_.open(
-            [tk](const std::uint8_t* bytes, std::size_t count) {
-                tk->PostEvent(MidiInputEvent, MidiButton, {bytes, count});
+            [poster](const std::uint8_t* bytes, std::size_t count) {
+                poster->PostEvent(MidiInputEvent, MidiButton, {bytes, count});
             },
-            [tk](MidiPort::Notice notice) {
+            [poster](MidiPort::Notice notice) {
                 const auto byte = static_cast<unsigned char>(notice);
-                tk->PostEvent(MidiInputEvent, NoticeEventId, {&byte, 1});
+                poster->PostEvent(MidiInputEvent, NoticeEventId, {&byte, 1});
             },
             why);
     }
@@ -191,10 +190,10 @@ bool MidiFeature::Open(App& app, bool onRequest) {
             failedSign_ = sign;
             ++failures_;
         }
-        NotOpened(app, tried, why);
+        NotOpened(host, tried, why);
         return false;
     }
-    app.toolkit.StopTimer(SystemTimerId);
+    host.Panel().StopTimer(SystemTimerId);
     static const bool atExit = std::atexit(&MidiFeature::ReleaseAtExit) == 0;
     if (atExit) releasedAtExit = this;
     sender_ = std::make_unique<MidiSender>(*port_, releaseTimer_);
@@ -208,22 +207,22 @@ bool MidiFeature::Open(App& app, bool onRequest) {
             if (p.hardware) devices.push_back(p);
         if (devices.size() == 1) choice.source = devices[0].name;
     }
-    Apply(app, choice);
+    Apply(host, choice);
     return true;
 }
 
 // No MIDI system open: the status says so, or names the chosen port missing while MIDI is in
 // use. The terminal hears it once a run: when a system was tried, or MIDI is wanted. Only while
 // it is wanted is the machine looked at for a system to appear.
-void MidiFeature::NotOpened(App& app, bool tried, const std::string& why) {
+void MidiFeature::NotOpened(FeatureHost& host, bool tried, const std::string& why) {
     TakeRemembered();
-    ShowConnection(app);
+    ShowConnection(host);
     if (!warned_ && (tried || wanted_)) {
         warned_ = true;
         if (services_.warn)
             services_.warn((tried ? why : NoSystem) + (wanted_ ? LookingForIt : ""));
     }
-    if (wanted_) app.toolkit.StartTimer(SystemTimerId, LookMilliseconds);
+    if (wanted_) host.Panel().StartTimer(SystemTimerId, LookMilliseconds);
 }
 
 void MidiFeature::TakeRemembered() {
@@ -236,20 +235,20 @@ void MidiFeature::TakeRemembered() {
 
 // Opens the MIDI system once it shows, as if it had been there at start-up; a sign that was
 // tried and did not answer is tried again only once it changes.
-void MidiFeature::LookForSystem(App& app) {
+void MidiFeature::LookForSystem(FeatureHost& host) {
     const std::uint64_t sign = Sign();
     if (sign == 0 || (sign == failedSign_ && failures_ >= TriesPerSign)) {
-        app.toolkit.StartTimer(SystemTimerId, LookMilliseconds);
+        host.Panel().StartTimer(SystemTimerId, LookMilliseconds);
         return;
     }
-    Open(app, false);
+    Open(host, false);
 }
 
 std::uint64_t MidiFeature::Sign() const {
     return services_.systemSign ? services_.systemSign() : 1;
 }
 
-void MidiFeature::Apply(App& app, const MidiChoice& choice) {
+void MidiFeature::Apply(FeatureHost& host, const MidiChoice& choice) {
     choice_ = choice;
     input_.Reset();
     input_.SetChannelFilter(choice.inputChannel);
@@ -270,15 +269,15 @@ void MidiFeature::Apply(App& app, const MidiChoice& choice) {
             destination_.clear();
             destinationSeen_ = false;
         }
-        Reconcile(app, true);
+        Reconcile(host, true);
         return;
     }
-    ShowConnection(app);
+    ShowConnection(host);
 }
 
 // Connects a chosen port that has appeared since the last look, and reads what feeds the input.
 // The status is rewritten when that changed (or when asked): a chord's report stays otherwise.
-void MidiFeature::Reconcile(App& app, bool show) {
+void MidiFeature::Reconcile(FeatureHost& host, bool show) {
     if (!port_ || serverLost_) return;
     const std::vector<MidiEndpoint> sources = port_->Sources();
     sourceThere_ = Has(sources, choice_.source);
@@ -299,25 +298,25 @@ void MidiFeature::Reconcile(App& app, bool show) {
     const bool missing = (!choice_.source.empty() && !sourceThere_) || !destinationThere;
     const bool chosen = !choice_.source.empty() || !choice_.destination.empty();
     if (missing || (chosen && !port_->TellsChanges()))
-        app.toolkit.StartTimer(LookTimerId, LookMilliseconds);
+        host.Panel().StartTimer(LookTimerId, LookMilliseconds);
     else
-        app.toolkit.StopTimer(LookTimerId);
-    if (show || ConnectionText() != shownConnection_) ShowConnection(app);
+        host.Panel().StopTimer(LookTimerId);
+    if (show || ConnectionText() != shownConnection_) ShowConnection(host);
 }
 
-void MidiFeature::TakeNotice(App& app, MidiPort::Notice notice) {
+void MidiFeature::TakeNotice(FeatureHost& host, MidiPort::Notice notice) {
     if (!port_) return;
     switch (notice) {
         case MidiPort::Notice::PortsChanged:
-            Reconcile(app);
+            Reconcile(host);
             break;
         case MidiPort::Notice::ServerLost:
             serverLost_ = true;
             input_.Reset();  // the note-offs of what was held will never come
             if (sender_) sender_->ReleaseAll();
             feeds_.clear();
-            app.toolkit.StopTimer(LookTimerId);
-            ShowConnection(app);
+            host.Panel().StopTimer(LookTimerId);
+            ShowConnection(host);
             if (services_.warn)
                 services_.warn("MIDI: " + port_->SystemName() +
                                "-Server beendet; Melvora verbindet sich wieder, sobald er l"
@@ -328,7 +327,7 @@ void MidiFeature::TakeNotice(App& app, MidiPort::Notice notice) {
             sourceSeen_ = destinationSeen_ = false;
             source_.clear();
             destination_.clear();
-            Reconcile(app, true);
+            Reconcile(host, true);
             break;
     }
 }
@@ -349,29 +348,29 @@ std::string MidiFeature::ConnectionText() const {
     return text;
 }
 
-void MidiFeature::ShowConnection(App& app) {
+void MidiFeature::ShowConnection(FeatureHost& host) {
     shownConnection_ = ConnectionText();
-    SetStatus(app, shownConnection_);
+    SetStatus(host, shownConnection_);
 }
 
-void MidiFeature::SetStatus(App& app, const std::string& utf8) {
-    app.toolkit.SetText(MidiStatusField, ToLatin1(utf8));
+void MidiFeature::SetStatus(FeatureHost& host, const std::string& utf8) {
+    host.Panel().SetText(MidiStatusField, ToLatin1(utf8));
 }
 
 // The held notes as a chord; when they are none, the keys just pressed alone (the right hand
 // over a held bass, or over a note whose note-off was lost), saying what was left out.
-void MidiFeature::Recognise(App& app) {
+void MidiFeature::Recognise(FeatureHost& host) {
     const SettledNotes notes = input_.Settle();
     if (notes.held.empty()) return;
-    const int family = app.toolkit.GetState(BrandBox);
-    Recognition r = RecognizeChord(app.chordTable, family, notes.held);
+    const int family = host.Family();
+    Recognition r = RecognizeChord(host.Chords(), family, notes.held);
     std::string ignored;
     if (r.kind == RecognitionKind::NoChord && !notes.pressed.empty() &&
         notes.pressed.size() < notes.held.size()) {
-        const Recognition alone = RecognizeChord(app.chordTable, family, notes.pressed);
+        const Recognition alone = RecognizeChord(host.Chords(), family, notes.pressed);
         if (alone.kind != RecognitionKind::NoChord) {
             const std::vector<int> rest = Without(notes.held, notes.pressed);
-            ignored = RecognizeChord(app.chordTable, family, rest).heldNames;
+            ignored = RecognizeChord(host.Chords(), family, rest).heldNames;
             r = alone;
         }
     }
@@ -379,26 +378,26 @@ void MidiFeature::Recognise(App& app) {
         case RecognitionKind::Fingering:
         case RecognitionKind::FullChord:
             if (ignored.empty())
-                ShowConnection(app);
+                ShowConnection(host);
             else
-                SetStatus(app, FromLatin1("ignoriert: " + ignored));
-            SelectChord(app, {r.rootColumn, r.minor == 1, r.seventh == 1, r.majorSeventh == 1});
+                SetStatus(host, FromLatin1("ignoriert: " + ignored));
+            host.SelectChord({r.rootColumn, r.minor == 1, r.seventh == 1, r.majorSeventh == 1});
             break;
         case RecognitionKind::LackingQuality: {
             std::string text = r.symbol + ": " + r.quality + " fehlt bei dieser Marke";
             if (!ignored.empty()) text += " (ignoriert: " + ignored + ")";
-            SetStatus(app, FromLatin1(text));
+            SetStatus(host, FromLatin1(text));
             break;
         }
         case RecognitionKind::NoChord:
-            SetStatus(app, FromLatin1("kein Akkord: " + r.heldNames));
+            SetStatus(host, FromLatin1("kein Akkord: " + r.heldNames));
             break;
     }
 }
 
-void MidiFeature::AskUser(App& app) {
+void MidiFeature::AskUser(FeatureHost& host) {
     if (!services_.dialog) return;
-    const bool available = Open(app, true);
+    const bool available = Open(host, true);
     std::vector<MidiEndpoint> sources, destinations;
     if (port_) {
         sources = port_->Sources();
@@ -408,9 +407,9 @@ void MidiFeature::AskUser(App& app) {
         services_.dialog->Ask(sources, destinations, choice_, available);
     if (!chosen) return;
     wanted_ = true;
-    Apply(app, *chosen);
+    Apply(host, *chosen);
     if (services_.settings) services_.settings->Save(*chosen);
-    if (!port_) app.toolkit.StartTimer(SystemTimerId, LookMilliseconds);
+    if (!port_) host.Panel().StartTimer(SystemTimerId, LookMilliseconds);
 }
 
 }  // namespace melvora

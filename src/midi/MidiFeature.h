@@ -59,10 +59,10 @@ public:
     explicit MidiFeature(MidiServices services);
     ~MidiFeature() override;
 
-    void Start(App& app) override;
-    bool TakeEvent(App& app, const FeatureEvent& event) override;
-    void ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin origin) override;
-    void ShutDown(App& app) override;
+    void Start(FeatureHost& host) override;
+    bool TakeEvent(FeatureHost& host, const FeatureEvent& event) override;
+    void ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin origin) override;
+    void ShutDown(FeatureHost& host) override;
 
     const MidiChoice& Choice() const { return choice_; }
 
@@ -78,20 +78,20 @@ private:
         int id_;
     };
 
-    bool Open(App& app, bool onRequest);
-    void NotOpened(App& app, bool tried, const std::string& why);
+    bool Open(FeatureHost& host, bool onRequest);
+    void NotOpened(FeatureHost& host, bool tried, const std::string& why);
     void TakeRemembered();
-    void LookForSystem(App& app);
+    void LookForSystem(FeatureHost& host);
     std::uint64_t Sign() const;
-    void Apply(App& app, const MidiChoice& choice);
-    void Reconcile(App& app, bool show = false);
-    void TakeNotice(App& app, MidiPort::Notice notice);
-    void Recognise(App& app);
+    void Apply(FeatureHost& host, const MidiChoice& choice);
+    void Reconcile(FeatureHost& host, bool show = false);
+    void TakeNotice(FeatureHost& host, MidiPort::Notice notice);
+    void Recognise(FeatureHost& host);
     std::string ConnectionText() const;
-    void ShowConnection(App& app);
+    void ShowConnection(FeatureHost& host);
     static void ReleaseAtExit();
-    void SetStatus(App& app, const std::string& utf8);
-    void AskUser(App& app);
+    void SetStatus(FeatureHost& host, const std::string& utf8);
+    void AskUser(FeatureHost& host);
 
     MidiServices services_;
     Timer settleTimer_{SettleTimerId};

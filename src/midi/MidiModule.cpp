@@ -1,12 +1,12 @@
 #include "midi/MidiModule.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "midi/MidiModuleAbi.h"
 #include "modules/PrivateModules.h"
 
 namespace melvora {
@@ -37,6 +37,86 @@ std::string JackServerName() {
     return name;
 }
 
+void TakeString(void* user, const char* text, std::size_t length) {
+    static_cast<std::string*>(user)->assign(text, length);
+}
+
+void AddString(void* user, const char* text, std::size_t length) {
+    static_cast<std::vector<std::string>*>(user)->emplace_back(text, length);
+}
+
+void AddEndpoint(void* user, const char* name, std::size_t length, int hardware) {
+    static_cast<std::vector<MidiEndpoint>*>(user)->push_back({{name, length}, hardware != 0});
+}
+
+// The module's port behind the program's MidiPort. The handlers live here, where the module's
+// callbacks find them through the user pointer.
+class ModulePort final : public MidiPort {
+public:
+    ModulePort(const MelvoraMidiModule& module, InputHandler onInput, NoticeHandler onNotice)
+        : module_(module), onInput_(std::move(onInput)), onNotice_(std::move(onNotice)) {}
+    ~ModulePort() override {
+        if (port_) module_.destroy(port_);
+    }
+    ModulePort(const ModulePort&) = delete;
+    ModulePort& operator=(const ModulePort&) = delete;
+
+    bool OpenFirst(std::string& why) {
+        port_ = module_.open(&ModulePort::Input, &ModulePort::Notify, this, &TakeString, &why);
+        return port_ != nullptr;
+    }
+    bool Open(InputHandler onInput, NoticeHandler onNotice) override {
+        onInput_ = std::move(onInput);
+        onNotice_ = std::move(onNotice);
+        return module_.reopen(port_) != 0;
+    }
+    void Close() override { module_.close(port_); }
+    std::string SystemName() const override {
+        std::string name;
+        module_.systemName(port_, &TakeString, &name);
+        return name;
+    }
+    std::vector<MidiEndpoint> Sources() override {
+        std::vector<MidiEndpoint> ports;
+        module_.sources(port_, &AddEndpoint, &ports);
+        return ports;
+    }
+    std::vector<MidiEndpoint> Destinations() override {
+        std::vector<MidiEndpoint> ports;
+        module_.destinations(port_, &AddEndpoint, &ports);
+        return ports;
+    }
+    bool ConnectSource(const std::string& name) override {
+        return module_.connectSource(port_, name.data(), name.size()) != 0;
+    }
+    bool ConnectDestination(const std::string& name) override {
+        return module_.connectDestination(port_, name.data(), name.size()) != 0;
+    }
+    bool TellsChanges() const override { return module_.tellsChanges(port_) != 0; }
+    std::vector<std::string> InputFeeds() override {
+        std::vector<std::string> feeds;
+        module_.inputFeeds(port_, &AddString, &feeds);
+        return feeds;
+    }
+    void Send(const std::vector<std::uint8_t>& message) override {
+        module_.send(port_, message.data(), message.size());
+    }
+
+private:
+    // On the MIDI library's threads: the handlers only post.
+    static void Input(void* user, const std::uint8_t* bytes, std::size_t count) {
+        static_cast<ModulePort*>(user)->onInput_(bytes, count);
+    }
+    static void Notify(void* user, std::uint8_t notice) {
+        static_cast<ModulePort*>(user)->onNotice_(static_cast<Notice>(notice));
+    }
+
+    const MelvoraMidiModule& module_;
+    InputHandler onInput_;
+    NoticeHandler onNotice_;
+    MelvoraMidiPort* port_ = nullptr;
+};
+
 }  // namespace
 
 std::uint64_t MidiSystemSign() {
@@ -52,27 +132,21 @@ std::uint64_t MidiSystemSign() {
 }
 
 std::unique_ptr<MidiPort> OpenMidiModule(MidiPort::InputHandler onInput,
-                                         MidiPort::NoticeHandler onNotice, std::string& why) {
-    // Loaded once and kept: the port's code lives in it until the program ends.
-    static void* module = nullptr;
-    if (!module) {
-        const std::string path = FindPrivateModule(ModuleName).string();
-        if (!path.empty()) module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
-    if (!module) {
+                                         MidiPort::NoticeHandler onNotice, std::string& why,
+                                         const std::filesystem::path& module) {
+    const ModuleLoad load = LoadPrivateModule(
+        {ModuleName, MELVORA_MIDI_MODULE_ENTRY, MelvoraMidiModuleAbi, "MIDI-Modul", module});
+    if (!load.table) {
         why =
             "MIDI nicht verf\xC3\xBC"
-            "gbar (MIDI-Modul nicht gefunden)";
+            "gbar (" +
+            load.problem + ")";
         return nullptr;
     }
-    auto open = reinterpret_cast<OpenSystemMidiFunction>(dlsym(module, OpenSystemMidiSymbol));
-    if (!open) {
-        why =
-            "MIDI nicht verf\xC3\xBC"
-            "gbar (MIDI-Modul unbrauchbar)";
-        return nullptr;
-    }
-    return open(std::move(onInput), std::move(onNotice), why);
+    auto port = std::make_unique<ModulePort>(*TableOf<MelvoraMidiModule>(load), std::move(onInput),
+                                             std::move(onNotice));
+    if (!port->OpenFirst(why)) return nullptr;
+    return port;
 }
 
 }  // namespace melvora

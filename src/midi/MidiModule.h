@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,15 +17,11 @@ namespace melvora {
 // tries.
 std::uint64_t MidiSystemSign();
 
-// Loads the MIDI libraries (kept in their own module so that the program does not load them at
-// start-up) and opens the MIDI system; nothing when the module or the system is missing, with
-// `why` in one line.
+// Loads the MIDI module (kept apart so that the program does not load the MIDI libraries at
+// start-up; `module` instead of the program's own when given) and opens the MIDI system through
+// it; nothing when the module or the system is missing, with `why` in one line.
 std::unique_ptr<MidiPort> OpenMidiModule(MidiPort::InputHandler onInput,
-                                         MidiPort::NoticeHandler onNotice, std::string& why);
-
-// The entry point the module exports under this name.
-using OpenSystemMidiFunction = std::unique_ptr<MidiPort> (*)(MidiPort::InputHandler,
-                                                             MidiPort::NoticeHandler, std::string&);
-inline constexpr const char* OpenSystemMidiSymbol = "MelvoraOpenSystemMidi";
+                                         MidiPort::NoticeHandler onNotice, std::string& why,
+                                         const std::filesystem::path& module = {});
 
 }  // namespace melvora

@@ -1,5 +1,9 @@
 #include "modules/PrivateModules.h"
 
+#include <dlfcn.h>
+
+#include <map>
+
 namespace melvora {
 namespace {
 
@@ -7,6 +11,21 @@ std::filesystem::path ProgramFolder() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path() : program.parent_path();
+}
+
+std::string Named(const ModuleSpec& spec, std::string_view what) {
+    return std::string(spec.shownName) + " " + std::string(what);
+}
+
+std::string DlError() {
+    const char* text = dlerror();
+    return text ? text : "unbekannter Fehler";
+}
+
+// The entries of the modules loaded so far, by the path asked for or the file name searched.
+std::map<std::string, const MelvoraModuleHeader*>& Loaded() {
+    static std::map<std::string, const MelvoraModuleHeader*> loaded;
+    return loaded;
 }
 
 }  // namespace
@@ -17,7 +36,6 @@ std::vector<std::filesystem::path> PrivateModuleCandidates(std::string_view file
         candidates.push_back(folder / fileName);
         candidates.push_back((folder / MELVORA_MODULE_DIR_FROM_BIN / fileName).lexically_normal());
     }
-    candidates.push_back(std::filesystem::path(MELVORA_MODULE_DIR) / fileName);
     return candidates;
 }
 
@@ -26,6 +44,34 @@ std::filesystem::path FindPrivateModule(std::string_view fileName) {
     for (const auto& candidate : PrivateModuleCandidates(fileName))
         if (std::filesystem::exists(candidate, error)) return candidate;
     return {};
+}
+
+ModuleLoad LoadPrivateModule(const ModuleSpec& spec) {
+    const std::string key = spec.path.empty() ? std::string(spec.fileName) : spec.path.string();
+    if (auto known = Loaded().find(key); known != Loaded().end()) return {known->second, {}};
+    std::error_code error;
+    const std::filesystem::path path =
+        spec.path.empty() ? FindPrivateModule(spec.fileName) : spec.path;
+    if (path.empty() || !std::filesystem::exists(path, error))
+        return {nullptr, Named(spec, "nicht gefunden")};
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) return {nullptr, Named(spec, "nicht ladbar: ") + DlError()};
+    dlerror();
+    auto entry = reinterpret_cast<MelvoraModuleEntry>(dlsym(module, spec.entry));
+    if (!entry) {
+        const std::string why = Named(spec, "unbrauchbar: ") + DlError();
+        dlclose(module);
+        return {nullptr, why};
+    }
+    // A module refused stays mapped: its entry has run, and what it set up is left alone.
+    const MelvoraModuleHeader* table = entry();
+    if (!table) return {nullptr, Named(spec, "unbrauchbar: keine Tabelle: ") + path.string()};
+    if (table->abiVersion != spec.abiVersion)
+        return {nullptr, Named(spec, "passt nicht zu diesem Programm (Version ") +
+                             std::to_string(table->abiVersion) + " statt " +
+                             std::to_string(spec.abiVersion) + "): " + path.string()};
+    Loaded().emplace(key, table);
+    return {table, {}};
 }
 
 }  // namespace melvora

@@ -42,27 +42,27 @@ public:
     // `precheck` looks, without loading anything, for what stops sound (none: nothing does).
     SoundFeature(SoundMemory& memory, Opener open, Precheck precheck = {});
 
-    void Start(App& app) override;
-    bool TakeEvent(App& app, const FeatureEvent& event) override;
-    void ChordChosen(App& app, const ResolvedChord& chord, ChordOrigin origin) override;
-    void ShutDown(App& app) override;
+    void Start(FeatureHost& host) override;
+    bool TakeEvent(FeatureHost& host, const FeatureEvent& event) override;
+    void ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin origin) override;
+    void ShutDown(FeatureHost& host) override;
 
 private:
     // What keeps sound from playing that may come back; each is said once on standard error.
     enum class Missing { Nothing, Soundfont, Server, Driver };
 
-    void Toggled(App& app);
+    void Toggled(FeatureHost& host);
     // Whether sound plays now, opening what it needs; otherwise the status says what is
     // missing and the watch looks again.
-    bool Sounding(App& app, SoundOutput::Retry retry = SoundOutput::Retry::AnyDriver);
+    bool Sounding(FeatureHost& host, SoundOutput::Retry retry = SoundOutput::Retry::AnyDriver);
     // Opens the synthesizer; false when it cannot, for now (a soundfont) or for the run.
-    bool Open(App& app);
+    bool Open(FeatureHost& host);
     SoundCheck Check() const;
     void PlayNotes(const ResolvedChord& chord);
-    void Miss(App& app, Missing what);
-    void Disable(App& app, const char* status, const std::string& why);
-    void Watch(App& app);
-    void SetStatus(App& app, const std::string& latin1);
+    void Miss(FeatureHost& host, Missing what);
+    void Disable(FeatureHost& host, const char* status, const std::string& why);
+    void Watch(FeatureHost& host);
+    void SetStatus(FeatureHost& host, const std::string& latin1);
 
     SoundMemory& memory_;
     Opener open_;

@@ -1,12 +1,10 @@
 #include "sound/SoundLoader.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <vector>
 
 #include "modules/PrivateModules.h"
+#include "sound/SoundModuleAbi.h"
 
 namespace melvora {
 namespace {
@@ -26,20 +24,56 @@ private:
     std::string problem_;
 };
 
-std::vector<std::filesystem::path> ModuleCandidates() {
-    return PrivateModuleCandidates(SoundModuleName);
+void TakeString(void* user, const char* text, std::size_t length) {
+    static_cast<std::string*>(user)->assign(text, length);
 }
 
-using EntryFunction = SoundOutput* (*)(const SoundOptions*);
+std::vector<MelvoraText> Texts(const std::vector<std::string>& strings) {
+    std::vector<MelvoraText> texts;
+    for (const std::string& s : strings) texts.push_back({s.data(), s.size()});
+    return texts;
+}
+
+// The module's synthesizer behind the program's SoundOutput.
+class ModuleOutput final : public SoundOutput {
+public:
+    ModuleOutput(const MelvoraSoundModule& module, MelvoraSound* sound)
+        : module_(module), sound_(sound) {}
+    ~ModuleOutput() override { module_.destroy(sound_); }
+    ModuleOutput(const ModuleOutput&) = delete;
+    ModuleOutput& operator=(const ModuleOutput&) = delete;
+
+    bool Available() const override { return module_.available(sound_) != 0; }
+    std::string Problem() const override { return Text(module_.problem); }
+    std::string DriverName() const override { return Text(module_.driverName); }
+    void PlayChord(std::span<const int> notes) override {
+        module_.playChord(sound_, notes.data(), notes.size());
+    }
+    void StopAll() override { module_.stopAll(sound_); }
+    void Close() override { module_.close(sound_); }
+    bool KeepPlaying(Retry retry) override {
+        return module_.keepPlaying(sound_, retry == Retry::AnyDriver ? 1 : 0) != 0;
+    }
+
+private:
+    using Reader = void (*)(const MelvoraSound*, MelvoraTakeText, void*);
+    std::string Text(Reader read) const {
+        std::string text;
+        read(sound_, &TakeString, &text);
+        return text;
+    }
+
+    const MelvoraSoundModule& module_;
+    MelvoraSound* sound_;
+};
 
 }  // namespace
 
 SoundCheck SoundPrecheck(const SoundOptions& options) {
     std::error_code error;
-    std::vector<std::filesystem::path> modules = ModuleCandidates();
-    if (!options.modulePath.empty()) modules = {options.modulePath};
-    bool module = false;
-    for (const auto& path : modules) module = module || std::filesystem::exists(path, error);
+    const bool module = options.modulePath.empty()
+                            ? !FindPrivateModule(SoundModuleName).empty()
+                            : std::filesystem::exists(options.modulePath, error);
     // The module first: it is the program's own, and without it no soundfont helps.
     if (!module) return {SoundCheck::Kind::NoModule, "Klangmodul nicht gefunden"};
     bool font = false;
@@ -53,34 +87,17 @@ std::unique_ptr<SoundOutput> UnavailableOutput(std::string problem) {
 }
 
 std::unique_ptr<SoundOutput> OpenSoundOutput(const SoundOptions& options) {
-    std::vector<std::filesystem::path> candidates;
-    if (!options.modulePath.empty()) {
-        candidates.push_back(options.modulePath);
-    } else {
-        candidates = ModuleCandidates();
-    }
-    std::string why = "Klangmodul nicht gefunden";
-    for (const auto& path : candidates) {
-        std::error_code error;
-        if (!std::filesystem::exists(path, error)) continue;
-        // The module stays loaded to the end: the audio libraries beneath it keep threads and
-        // global state that do not survive being unloaded.
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) {
-            const char* text = dlerror();
-            why = "Klangmodul nicht ladbar: " + std::string(text ? text : path.string());
-            continue;
-        }
-        auto entry = reinterpret_cast<EntryFunction>(dlsym(module, SoundModuleEntry));
-        if (entry == nullptr) {
-            why = "Klangmodul ohne Einstieg: " + path.string();
-            continue;
-        }
-        std::unique_ptr<SoundOutput> output(entry(&options));
-        if (output) return output;
-        why = "Klangmodul lieferte keine Ausgabe";
-    }
-    return UnavailableOutput(why);
+    const ModuleLoad load =
+        LoadPrivateModule({SoundModuleName, MELVORA_SOUND_MODULE_ENTRY, MelvoraSoundModuleAbi,
+                           "Klangmodul", options.modulePath});
+    if (!load.table) return UnavailableOutput(load.problem);
+    const MelvoraSoundModule& module = *TableOf<MelvoraSoundModule>(load);
+    const std::vector<MelvoraText> fonts = Texts(options.soundfonts);
+    const std::vector<MelvoraText> drivers = Texts(options.drivers);
+    const MelvoraSoundOptions given{fonts.data(), fonts.size(), drivers.data(), drivers.size()};
+    if (MelvoraSound* sound = module.open(&given))
+        return std::make_unique<ModuleOutput>(module, sound);
+    return UnavailableOutput("Klangmodul lieferte keine Ausgabe");
 }
 
 }  // namespace melvora

@@ -8,9 +8,8 @@
 
 namespace melvora {
 
-// The file name of the synthesizer module and the one function it exports.
+// The file name of the synthesizer module.
 inline constexpr const char* SoundModuleName = "melvora-sound.so";
-inline constexpr const char* SoundModuleEntry = "MelvoraOpenSound";
 
 // Loads the synthesizer module (only now: the program itself does not link the synthesizer) and
 // opens its output. Never fails: an output that could not be made is unavailable and says why.

@@ -15,10 +15,11 @@ std::string ChoiceText(const MidiChoice& choice);
 std::optional<MidiChoice> ChoiceFromText(const std::string& text);
 
 // The browser's Web MIDI: the ports it shows once the user allowed MIDI, the one chosen input
-// (its messages come through Deliver) and output.
+// (its messages come through Deliver) and output. The page tells of no port coming or going: the
+// feature looks for a chosen port itself. Only the chosen input feeds the program's.
 class WebMidiPort final : public MidiPort {
 public:
-    bool Open(InputHandler onInput) override;
+    bool Open(InputHandler onInput, NoticeHandler onNotice) override;
     void Close() override;
     std::string SystemName() const override { return "Web MIDI"; }
     std::vector<MidiEndpoint> Sources() override;
@@ -26,12 +27,15 @@ public:
     bool ConnectSource(const std::string& name) override;
     bool ConnectDestination(const std::string& name) override;
     void Send(const std::vector<std::uint8_t>& message) override;
+    bool TellsChanges() const override { return false; }
+    std::vector<std::string> InputFeeds() override;
 
     // Bytes from the connected input.
     void Deliver(const std::uint8_t* bytes, std::size_t count);
 
 private:
     InputHandler onInput_;
+    std::string source_;  // the input connected
 };
 
 // The MIDI dialog is a page dialog that does not block: Ask opens it and answers nothing; the
@@ -55,7 +59,8 @@ public:
 };
 
 // The port when the browser has Web MIDI; else nothing, and `why` says so.
-std::unique_ptr<MidiPort> OpenWebMidi(MidiPort::InputHandler onInput, std::string& why);
+std::unique_ptr<MidiPort> OpenWebMidi(MidiPort::InputHandler onInput,
+                                      MidiPort::NoticeHandler onNotice, std::string& why);
 WebMidiPort* OpenedWebMidi();
 
 }  // namespace melvora::web

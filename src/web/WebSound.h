@@ -24,6 +24,8 @@ public:
     void PlayChord(std::span<const int> notes) override;
     void StopAll() override;
     void Close() override;
+    // The page's Web Audio is not lost as a sound server is: it plays while available.
+    bool KeepPlaying(Retry) override { return Available(); }
 
 private:
     bool closed_ = false;

@@ -28,12 +28,12 @@ public:
     RecordingFeature(FakeToolkit& fake, int control, int timer)
         : fake_(fake), control_(control), timer_(timer) {}
 
-    void Start(App& app) override {
+    void Start(FeatureHost& host) override {
         startedAfter = fake_.Log().empty() ? "" : fake_.Log().back();
-        panelFont = app.panelFont;
-        app.toolkit.CreateButton(control_, 600, 281, 95, 26, u8"MIDI\u2026");
+        panelFont = host.PanelFont();
+        host.Panel().CreateButton(control_, 600, 281, 95, 26, u8"MIDI\u2026");
     }
-    bool TakeEvent(App& app, const FeatureEvent& event) override {
+    bool TakeEvent(FeatureHost& host, const FeatureEvent& event) override {
         offered.push_back({event.kind, event.control});
         const bool mine = (event.kind == ControlEvent && event.control == control_) ||
                           (event.kind == TimerEvent && event.control == timer_) ||
@@ -41,13 +41,13 @@ public:
         if (!mine) return false;
         taken.push_back({event.kind, event.control});
         payloads.emplace_back(event.payload.begin(), event.payload.end());
-        if (event.kind == MidiInputEvent && request) SelectChord(app, *request);
+        if (event.kind == MidiInputEvent && request) host.SelectChord(*request);
         return true;
     }
-    void ChordChosen(App&, const ResolvedChord& chord, ChordOrigin origin) override {
+    void ChordChosen(FeatureHost&, const ResolvedChord& chord, ChordOrigin origin) override {
         heard.push_back({chord.titleText, chord.slotKeys[0], origin});
     }
-    void ShutDown(App&) override {
+    void ShutDown(FeatureHost&) override {
         windowOpenAtShutDown = fake_.windowOpen;
         ++shutDowns;
     }

@@ -19,19 +19,19 @@ namespace {
 // A feature with one panel button; MIDI input selects E minor.
 class ButtonFeature final : public Feature {
 public:
-    void Start(App& app) override {
-        app.toolkit.CreateButton(MidiButton, MidiButtonRect.x, MidiButtonRect.y, MidiButtonRect.w,
-                                 MidiButtonRect.h, std::u8string(MidiButtonText));
+    void Start(FeatureHost& host) override {
+        host.Panel().CreateButton(MidiButton, MidiButtonRect.x, MidiButtonRect.y, MidiButtonRect.w,
+                                  MidiButtonRect.h, std::u8string(MidiButtonText));
     }
-    bool TakeEvent(App& app, const FeatureEvent& event) override {
+    bool TakeEvent(FeatureHost& host, const FeatureEvent& event) override {
         taken.emplace_back(event.kind, event.control);
-        if (event.kind == MidiInputEvent) SelectChord(app, ChordRequest{5, true, false, false});
+        if (event.kind == MidiInputEvent) host.SelectChord(ChordRequest{5, true, false, false});
         return true;
     }
-    void ChordChosen(App&, const ResolvedChord& chord, ChordOrigin origin) override {
+    void ChordChosen(FeatureHost&, const ResolvedChord& chord, ChordOrigin origin) override {
         heard.emplace_back(chord.titleText, origin);
     }
-    void ShutDown(App&) override {}
+    void ShutDown(FeatureHost&) override {}
 
     std::vector<std::pair<int, int>> taken;
     std::vector<std::pair<std::string, ChordOrigin>> heard;

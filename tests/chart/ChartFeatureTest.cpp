@@ -94,9 +94,9 @@ TEST(ChartFeature, TakesOnlyItsButton) {
                                    {ControlEvent, SoundBox, {}},
                                    {TimerEvent, ChartButton, {}},
                                    {MidiInputEvent, 0, {}}};
-    for (const FeatureEvent& event : others) EXPECT_FALSE(feature.TakeEvent(h.app, event));
+    for (const FeatureEvent& event : others) EXPECT_FALSE(feature.TakeEvent(h.app.host, event));
     EXPECT_TRUE(printer.printed.empty());
-    EXPECT_TRUE(feature.TakeEvent(h.app, {ControlEvent, ChartButton, {}}));
+    EXPECT_TRUE(feature.TakeEvent(h.app.host, {ControlEvent, ChartButton, {}}));
     EXPECT_EQ(printer.printed.size(), 1u);
 }
 

@@ -1,6 +1,6 @@
 """The program's command line, and the chord chart PDF it writes, read back with poppler-utils.
 
-    MELVORA_PROGRAM=build/dev/src/app/melvora \\
+    MELVORA_PROGRAM=build/dev/src/program/melvora \\
     CHART_EXPECTATIONS=build/dev/tests/chart/chart_expectations \\
     /usr/bin/python3 -m pytest tests/chart/test_chart_pdf.py
 
@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
 from support.xserver import XServer  # noqa: E402
 from support.service import poll, stop  # noqa: E402
 
-PROGRAM = os.path.abspath(os.environ.get("MELVORA_PROGRAM", "build/dev/src/app/melvora"))
+PROGRAM = os.path.abspath(os.environ.get("MELVORA_PROGRAM", "build/dev/src/program/melvora"))
 EXPECTATIONS = os.path.abspath(
     os.environ.get("CHART_EXPECTATIONS", "build/dev/tests/chart/chart_expectations"))
 

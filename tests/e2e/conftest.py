@@ -1,7 +1,7 @@
 """Fixtures of the end-to-end tests: a private Xvfb per test, openbox on it where a test needs a
 window manager, and the program started on it as a user would.
 
-    python3 -m pytest tests/e2e --program build/dev/src/app/melvora [-k keyboard]
+    python3 -m pytest tests/e2e --program build/dev/src/program/melvora [-k keyboard]
     python3 -m pytest tests/e2e --program ... --screenshots docs -k "start_up or road or family"
     E2E_BURST_SEED=123 python3 -m pytest tests/e2e --program ... -k click_burst
 

@@ -56,6 +56,15 @@ std::vector<UnavailableCase> Cases() {
     SoundOptions noModule = ModuleOptions();
     noModule.modulePath = "/nonexistent/melvora-sound.so";
     cases.push_back({"MissingModule", noModule, "Klangmodul nicht gefunden"});
+    SoundOptions otherVersion = ModuleOptions();
+    otherVersion.modulePath = MELVORA_TEST_OTHER_VERSION_MODULE;
+    cases.push_back({"ModuleOfAnotherVersion", otherVersion,
+                     "Klangmodul passt nicht zu diesem Programm (Version 999 statt 1): " +
+                         otherVersion.modulePath});
+    SoundOptions needsGone = ModuleOptions();
+    needsGone.modulePath = MELVORA_TEST_NEEDS_GONE_MODULE;
+    cases.push_back(
+        {"ModuleMissingALibrary", needsGone, "Klangmodul nicht ladbar: libmelvora-test-gone.so"});
     return cases;
 }
 

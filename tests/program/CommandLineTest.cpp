@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "program/CommandLine.h"
 
 namespace melvora {
 namespace {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/CommandLine.h"
 #include "app/Shell.h"
 #include "assets/Assets.h"
 #include "chart/ChartFeature.h"
@@ -12,6 +11,7 @@
 #include "midi/MidiFeature.h"
 #include "midi/MidiModule.h"
 #include "midi/qt/QtMidiDialog.h"
+#include "program/CommandLine.h"
 #include "sound/QtSoundMemory.h"
 #include "sound/SoundLoader.h"
 #include "ui/Controls.h"
@@ -45,7 +45,10 @@ int main(int argc, char** argv) {
         [&toolkit] { return toolkit.WidgetOf(melvora::MainWindowId); });
     melvora::QtMidiSettings midiSettings;
     melvora::MidiFeature midi({
-        melvora::OpenMidiModule,
+        [](melvora::MidiPort::InputHandler onInput, melvora::MidiPort::NoticeHandler onNotice,
+           std::string& why) {
+            return melvora::OpenMidiModule(std::move(onInput), std::move(onNotice), why);
+        },
         melvora::MidiSystemSign,
         &midiDialog,
         &midiSettings,

@@ -6,10 +6,10 @@
 #include <QByteArray>
 #include <QGuiApplication>
 
-#include "app/CommandLine.h"
 #include "chart/ChartModel.h"
 #include "chart/ChartPdf.h"
 #include "chords/ChordTable.h"
+#include "program/CommandLine.h"
 
 namespace melvora {
 namespace {

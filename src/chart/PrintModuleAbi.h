@@ -1,0 +1,31 @@
+/* The print module's table (see modules/ModuleAbi.h): Qt's print preview, kept in a module
+ * because it holds Qt PrintSupport, which the program loads only when the preview is first
+ * wanted. Main thread only. The widget and painter are Qt objects handed through as opaque
+ * pointers: both sides use the one Qt the process has loaded. */
+#pragma once
+
+#include "modules/ModuleAbi.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { MelvoraPrintModuleAbi = 1 };
+#define MELVORA_PRINT_MODULE_ENTRY "MelvoraPrintEntry"
+#define MELVORA_PRINT_MODULE_NAME "melvora-print.so"
+
+/* Paints one page with `painter` (a QPainter*) into the page's printable area, `width` x
+ * `height` device pixels with the origin at its top left. */
+typedef void (*MelvoraPaintPage)(void* user, void* painter, double width, double height);
+
+typedef struct MelvoraPrintModule {
+    MelvoraModuleHeader header;
+    /* Shows the preview of one page under the UTF-8 `title`, modal over `parent` (a QWidget*,
+     * or NULL); returns once the user has printed or cancelled. */
+    void (*showPreview)(void* parent, const char* title, size_t titleLength, MelvoraPaintPage paint,
+                        void* user);
+} MelvoraPrintModule;
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,50 @@
+/* The MIDI module's table (see modules/ModuleAbi.h): the machine's MIDI system behind an opaque
+ * port. Every function may be called from the main thread only, except that the two callbacks
+ * given to open are called on the MIDI library's own threads. */
+#pragma once
+
+#include "modules/ModuleAbi.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { MelvoraMidiModuleAbi = 1 };
+#define MELVORA_MIDI_MODULE_ENTRY "MelvoraMidiEntry"
+
+typedef struct MelvoraMidiPort MelvoraMidiPort;
+
+/* Bytes of one or more MIDI messages that came in. */
+typedef void (*MelvoraMidiInput)(void* user, const uint8_t* bytes, size_t count);
+/* What the MIDI system tells of itself: 1 ports changed, 2 server lost, 3 server back. */
+typedef void (*MelvoraMidiNotice)(void* user, uint8_t notice);
+/* One port of another program (hardware 0) or a device (hardware 1). */
+typedef void (*MelvoraTakeEndpoint)(void* user, const char* name, size_t length, int hardware);
+
+typedef struct MelvoraMidiModule {
+    MelvoraModuleHeader header;
+    /* Opens the ALSA sequencer if it answers, else a running JACK server, with the client
+     * "Melvora" and its ports. NULL when neither is there, with the reason given to `why`. */
+    MelvoraMidiPort* (*open)(MelvoraMidiInput onInput, MelvoraMidiNotice onNotice, void* user,
+                             MelvoraTakeText why, void* whyUser);
+    /* Opens a closed port again, with the callbacks given to open; 0 when that fails. */
+    int (*reopen)(MelvoraMidiPort* port);
+    /* No callback comes after close returns. */
+    void (*close)(MelvoraMidiPort* port);
+    /* Closes and frees the port. */
+    void (*destroy)(MelvoraMidiPort* port);
+    void (*systemName)(const MelvoraMidiPort* port, MelvoraTakeText take, void* user);
+    void (*sources)(MelvoraMidiPort* port, MelvoraTakeEndpoint take, void* user);
+    void (*destinations)(MelvoraMidiPort* port, MelvoraTakeEndpoint take, void* user);
+    /* An empty name disconnects only; 0 when the port is not there or cannot be connected. */
+    int (*connectSource)(MelvoraMidiPort* port, const char* name, size_t length);
+    int (*connectDestination)(MelvoraMidiPort* port, const char* name, size_t length);
+    int (*tellsChanges)(const MelvoraMidiPort* port);
+    /* The ports that feed the program's input now, one call each. */
+    void (*inputFeeds)(MelvoraMidiPort* port, MelvoraTakeText take, void* user);
+    void (*send)(MelvoraMidiPort* port, const uint8_t* bytes, size_t count);
+} MelvoraMidiModule;
+
+#ifdef __cplusplus
+}
+#endif

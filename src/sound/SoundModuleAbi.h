@@ -1,0 +1,45 @@
+/* The synthesizer module's table (see modules/ModuleAbi.h): a synthesizer with its audio
+ * output behind an opaque handle, called from the main thread only. */
+#pragma once
+
+#include "modules/ModuleAbi.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { MelvoraSoundModuleAbi = 1 };
+#define MELVORA_SOUND_MODULE_ENTRY "MelvoraSoundEntry"
+
+typedef struct MelvoraSound MelvoraSound;
+
+/* Where the synthesizer looks for its soundfont and which audio drivers it tries, in order; no
+ * drivers give an output without audio device. */
+typedef struct MelvoraSoundOptions {
+    const MelvoraText* soundfonts;
+    size_t soundfontCount;
+    const MelvoraText* drivers;
+    size_t driverCount;
+} MelvoraSoundOptions;
+
+typedef struct MelvoraSoundModule {
+    MelvoraModuleHeader header;
+    /* A synthesizer, available or not (then `problem` says why); NULL only without memory. */
+    MelvoraSound* (*open)(const MelvoraSoundOptions* options);
+    /* Closes and frees it. */
+    void (*destroy)(MelvoraSound* sound);
+    int (*available)(const MelvoraSound* sound);
+    void (*problem)(const MelvoraSound* sound, MelvoraTakeText take, void* user);
+    /* The driver that plays ("pulseaudio", "alsa", "jack"), or the one lost; empty for none. */
+    void (*driverName)(const MelvoraSound* sound, MelvoraTakeText take, void* user);
+    void (*playChord)(MelvoraSound* sound, const int* notes, size_t count);
+    void (*stopAll)(MelvoraSound* sound);
+    void (*close)(MelvoraSound* sound);
+    /* Whether the driver plays, opening one again once it was lost: with anyDriver 0 the one
+     * lost only, else the first of all that opens. */
+    int (*keepPlaying)(MelvoraSound* sound, int anyDriver);
+} MelvoraSoundModule;
+
+#ifdef __cplusplus
+}
+#endif
