@@ -1,6 +1,10 @@
-// Mouse input goes through the window, as from the platform, so that Qt picks the receiver (a
-// click on a note label reaches the key part beneath it).
-#define QTEST_QPA_MOUSE_HANDLING
+// Mouse input goes through the window, as from the platform, so that Qt picks the receiver
+// (a click on a label reaches the key part beneath it). The target defines
+// QTEST_QPA_MOUSE_HANDLING for all its files: QTest's mouse functions are inline, and one
+// file that saw them without it would give the whole binary clicks sent to the window itself.
+#ifndef QTEST_QPA_MOUSE_HANDLING
+#error "QTEST_QPA_MOUSE_HANDLING must come from the build target"
+#endif
 
 #include <gtest/gtest.h>
 
