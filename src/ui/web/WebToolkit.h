@@ -58,6 +58,9 @@ public:
     void SetColor(int id, int which, int colour) override;
     void SetAccessibleName(int id, const std::string& name) override;
     void SetAccessibleChecked(int id, bool checked) override;
+    // The page's result fields are live regions of their own: a screen reader hears the new
+    // result there, so nothing is said a second time.
+    void Announce(const std::string&) override {}
     void GroupKeys(const std::string& name, const std::string& description,
                    std::span<const PictureKey> keys, std::span<const int> decorations) override;
     int WaitForEvent() override { return CloseRequest; }
