@@ -5,7 +5,7 @@ import subprocess
 import tempfile
 import time
 
-from .service import poll, read_log, stop
+from .service import poll, read_log, start_server, stop
 
 SINK = "melvora_test"
 RATE = 44100
@@ -26,7 +26,7 @@ class PulseServer:
         env.pop("PULSE_SERVER", None)
         self.log_path = os.path.join(self.tmp, "pulseaudio.log")
         with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen(
+            self.process = start_server(
                 ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
                  "--disallow-module-loading", "--log-target=stderr",
                  f"--load=module-native-protocol-unix auth-anonymous=1 socket={self.socket}",
