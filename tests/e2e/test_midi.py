@@ -9,7 +9,7 @@ import rtmidi
 from Xlib.error import XError
 
 from screen import RESULT_FIELDS, WINDOW_TITLE, KEY_PART_POINT, YAMAHA, CASIO, is_dark
-from support.jack import JackServer, open_to, receive
+from support.jack import JackServer, receive
 from support.program import Program
 from support.service import poll
 
@@ -32,11 +32,13 @@ def config_home(tmp_path, send):
 
 @pytest.fixture
 def jack(monkeypatch):
-    """A private JACK server, reached also by the test's own MIDI peers."""
+    """A private JACK server, reached also by the test's own MIDI peers, which it closes before
+    it stops; it must have run until then and stop cleanly."""
     with JackServer() as server:
         for key, value in server.client_env({}).items():
             monkeypatch.setenv(key, value)
         yield server
+        server.stopped_cleanly()
 
 
 @pytest.fixture
@@ -72,13 +74,22 @@ def own_output(jack, timeout=10.0):
     output comes last when the program opens MIDI."""
     deadline = time.monotonic() + timeout
     while True:
-        names = [p for p in jack.ports_or_none() or [] if p.startswith("Melvora") and
+        names = [p for p in jack.ports() if p.startswith("Melvora") and
                  p.endswith(":Ausgang")]
         if names or time.monotonic() > deadline:
             break
         time.sleep(0.05)
     assert len(names) == 1, names
     return names[0]
+
+
+def heard(jack, receiver, count):
+    """receive(), and when fewer came than expected, a check that jackd still runs: a dead
+    server is said as such, not as a message that did not come."""
+    got = receive(receiver, count)
+    if len(got) < count:
+        jack.check_running()
+    return got
 
 
 def note_messages(notes, status, velocity):
@@ -102,8 +113,8 @@ def test_played_chords_show_as_clicked_ones(jack, midi_program, screen_of):
     program = midi_program()
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
-                     "Tasten")
+    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"),
+                          "Melvora:Eingang", "Tasten")
     jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
     family = YAMAHA
     for what, wanted_family, notes, lit, part in PLAYED:
@@ -139,8 +150,8 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
     program = midi_program(send=True)
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    receiver = open_to(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"), own_output(jack),
-                       "Ohr")
+    receiver = jack.open_to(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"),
+                            own_output(jack), "Ohr")
     jack.wait_for_connection(own_output(jack), "Begleitung:Ohr")
     # On a busy machine the first events over a new JACK connection were seen to go missing now
     # and then (JACK passes a period's events only to clients that run in it); the checks start
@@ -150,21 +161,21 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
         if receive(receiver, 1, timeout=1.0):
             break
     else:
-        pytest.fail("nothing came out of the program's MIDI output")
+        pytest.fail(f"nothing came out of the program's MIDI output; {jack.state()}")
     time.sleep(0.6)
     while receiver.get_message():
         pass
 
     program.click(KEY_PART_POINT[7])  # e: the key e alone, MIDI note 40
     screen.expect(lit=["e"], what="e clicked")
-    got = receive(receiver, 2)
+    got = heard(jack, receiver, 2)
     assert [m for m, _ in got] == [[0x90, 40, 100], [0x80, 40, 64]]
     held = got[1][1]
     assert 0.25 <= held <= 0.6, f"the key was held {held:.3f} s"
 
     screen.tick("Moll")  # Em on YAMAHA: dis,e
     screen.expect(lit=["dis", "e"], what="Moll ticked")
-    got = receive(receiver, 4)
+    got = heard(jack, receiver, 4)
     assert [m for m, _ in got] == [[0x90, 39, 100], [0x90, 40, 100], [0x80, 39, 64],
                                    [0x80, 40, 64]]
 
@@ -172,13 +183,13 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
     program.click(KEY_PART_POINT[9])  # Fm: dis,f
     program.click(KEY_PART_POINT[12])  # Gm: fis,g
     screen.expect(lit=["fis", "g"], what="two chords quickly")
-    got = [m for m, _ in receive(receiver, 8)]
+    got = [m for m, _ in heard(jack, receiver, 8)]
     assert got == [[0x90, 39, 100], [0x90, 41, 100], [0x80, 39, 64], [0x80, 41, 64],
                    [0x90, 42, 100], [0x90, 43, 100], [0x80, 42, 64], [0x80, 43, 64]]
 
     # A chord played into the program is not sent back.
-    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
-                     "Tasten")
+    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"),
+                          "Melvora:Eingang", "Tasten")
     jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
     for message in note_messages([60, 64, 67], 0x90, 100):
         sender.send_message(message)
@@ -189,7 +200,7 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
     program.click(KEY_PART_POINT[15])  # A: the C played took "Moll" away, so a alone
     program.send_close_request()
     assert program.wait_exit(10) == 0
-    got = receive(receiver, 2)
+    got = heard(jack, receiver, 2)
     assert [m for m, _ in got] == [[0x90, 45, 100], [0x80, 45, 64]]
     assert got[1][1] < 0.25, "let go by the timer, not at exit"
     assert program.stderr_text() == ""
@@ -224,6 +235,7 @@ def test_without_a_midi_server_the_program_runs_and_says_so(program_path, xserve
             assert other != status
         finally:
             close_gracefully(program)
+        jack.stopped_cleanly()
 
 
 def test_the_button_opens_the_dialog_and_cancel_keeps_everything(jack, midi_program, tmp_path):

@@ -25,11 +25,13 @@ def _jack_env(server):
 
 @pytest.fixture
 def jack(monkeypatch):
-    """A private jackd with the dummy driver; the test's own clients reach it through the env."""
+    """A private jackd with the dummy driver; the test's own clients reach it through the env
+    and are closed by it before it stops, cleanly."""
     with JackServer() as server:
         for key, value in server.client_env({}).items():
             monkeypatch.setenv(key, value)
-        yield server.env
+        yield server
+        server.stopped_cleanly()
 
 
 class Probe:
@@ -93,19 +95,13 @@ class Probe:
 
 @pytest.fixture
 def probe(jack):
-    p = Probe(jack)
+    p = Probe(jack.env)
     assert p.line() == "open JACK"
     yield p
     if p.proc.poll() is None:
         code, err = p.quit()
         assert code == 0
         assert err == ""
-
-
-def jack_ports():
-    # jack_lsp can hang in libjack while it closes its client; a few seconds are plenty.
-    return subprocess.run(["jack_lsp"], capture_output=True, text=True, check=True,
-                          timeout=10).stdout.split("\n")
 
 
 def port_index(midi, name):
@@ -131,13 +127,13 @@ OWN_INPUT = "Melvora:Eingang"
 OWN_OUTPUT = "Melvora-01:Ausgang"
 
 
-def test_own_ports_under_the_client_name(probe):
-    ports = [p for p in jack_ports() if p.startswith("Melvora")]
+def test_own_ports_under_the_client_name(jack, probe):
+    ports = [p for p in jack.ports() if p.startswith("Melvora")]
     assert sorted(ports) == sorted([OWN_INPUT, OWN_OUTPUT])
 
 
-def test_notes_sent_to_its_input_arrive(probe):
-    sender = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender")
+def test_notes_sent_to_its_input_arrive(jack, probe):
+    sender = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender"))
     sender.open_port(port_index(sender, OWN_INPUT), "Taste")
     time.sleep(0.2)
     for message in ([0x90, 60, 100], [0x93, 64, 1], [0x80, 60, 0]):
@@ -146,8 +142,8 @@ def test_notes_sent_to_its_input_arrive(probe):
     sender.close_port()
 
 
-def test_notes_it_sends_arrive_at_its_output(probe):
-    receiver = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Empfaenger")
+def test_notes_it_sends_arrive_at_its_output(jack, probe):
+    receiver = jack.peer(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Empfaenger"))
     receiver.open_port(port_index(receiver, OWN_OUTPUT), "Ohr")
     time.sleep(0.2)
     assert probe.answer("send 90 24 64") == "ok"
@@ -156,10 +152,10 @@ def test_notes_it_sends_arrive_at_its_output(probe):
     receiver.close_port()
 
 
-def test_connects_to_the_chosen_source_and_destination(probe):
-    keyboard_out = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard")
+def test_connects_to_the_chosen_source_and_destination(jack, probe):
+    keyboard_out = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard"))
     keyboard_out.open_virtual_port("Spielen")
-    keyboard_in = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung")
+    keyboard_in = jack.peer(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"))
     keyboard_in.open_virtual_port("Akkorde")
     time.sleep(0.2)
 
