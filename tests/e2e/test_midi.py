@@ -153,19 +153,8 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
     receiver = jack.open_to(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"),
                             own_output(jack), "Ohr")
     jack.wait_for_connection(own_output(jack), "Begleitung:Ohr")
-    # On a busy machine the first events over a new JACK connection were seen to go missing now
-    # and then (JACK passes a period's events only to clients that run in it); the checks start
-    # once something has come through.
-    for part in (1, 4, 1, 4, 1):
-        program.click(KEY_PART_POINT[part])
-        if receive(receiver, 1, timeout=1.0):
-            break
-    else:
-        pytest.fail(f"nothing came out of the program's MIDI output; {jack.state()}")
-    time.sleep(0.6)
-    while receiver.get_message():
-        pass
 
+    # The first chord over the new connection already arrives whole.
     program.click(KEY_PART_POINT[7])  # e: the key e alone, MIDI note 40
     screen.expect(lit=["e"], what="e clicked")
     got = heard(jack, receiver, 2)
