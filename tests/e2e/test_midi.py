@@ -2,6 +2,7 @@
 write their texts as clicks do; chords clicked on screen come out of the program's output as the
 one-finger keys and are let go; with no MIDI server the program runs and says so."""
 import os
+import signal
 import time
 
 import pytest
@@ -9,6 +10,7 @@ import rtmidi
 from Xlib.error import XError
 
 from screen import RESULT_FIELDS, WINDOW_TITLE, KEY_PART_POINT, YAMAHA, CASIO, is_dark
+from support import jack_registry
 from support.jack import JackServer, receive
 from support.program import Program
 from support.service import poll
@@ -249,3 +251,16 @@ def test_the_button_opens_the_dialog_and_cancel_keeps_everything(jack, midi_prog
     assert poll(lambda: not dialog(), 10), "the dialog stayed open"
     assert program.running()
     assert conf.read_bytes() == before
+
+
+def test_a_killed_server_leaves_nothing_behind():
+    """JACK's registry has room for eight servers on the machine, and a killed jackd keeps its
+    place there and its files in /dev/shm: the server's stop clears them, and says what
+    happened."""
+    server = JackServer()
+    name = server.name
+    os.kill(server.proc.pid, signal.SIGKILL)
+    problem = server.close()
+    assert problem and "gone before its stop" in problem and "code -9" in problem, problem
+    assert [e for e in jack_registry.entries() if f":{name}:".encode() in e[2]] == []
+    assert [f for f in os.listdir(jack_registry.SHM) if name in f] == []
