@@ -31,6 +31,15 @@ STOP_TIMEOUT = 10.0
 DEFAULT_PERIOD_FRAMES = "1024"
 
 
+def realtime_options():
+    """Real-time scheduling where this user may have it, as JACK runs on a desktop: the server's
+    and its clients' process threads then keep their periods on a machine busy with other work.
+    Without it, a client that misses a period loses that period's MIDI events (a note-off lost
+    so under 15 busy processes left a chord held in the program). Elsewhere JACK runs without."""
+    allowed = subprocess.run(["chrt", "-f", "1", "true"], capture_output=True).returncode == 0
+    return ["--realtime", "-P", "20"] if allowed else ["--no-realtime"]
+
+
 class JackServer:
     """JACK allows eight servers on a machine at once ("Too many servers already active"): what
     dead servers of the tests left is cleared before each start, and a server that ends while
@@ -55,7 +64,7 @@ class JackServer:
         self.log.seek(0)
         self.log.truncate()
         self.proc = start_server(
-            ["jackd", "--no-realtime", "-n", self.name,
+            ["jackd", *realtime_options(), "-n", self.name,
              "-d", "dummy", "-r", "48000",
              "-p", os.environ.get("MELVORA_JACK_PERIOD", DEFAULT_PERIOD_FRAMES)],
             env=self.env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
