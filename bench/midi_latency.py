@@ -21,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import rtmidi  # noqa: E402
 from screen import KEY_PART_POINT, WHITE_KEYS, FRONT_Y, WHITE_LIT, WINDOW_TITLE  # noqa: E402
-from support.jack import JackServer, open_to  # noqa: E402
+from support.jack import JackServer  # noqa: E402
 from support.program import Program  # noqa: E402
 from support.xserver import XServer  # noqa: E402
 from Xlib import X  # noqa: E402
@@ -71,8 +71,8 @@ def main():
         program = Program(os.path.abspath(args.program), xserver, WINDOW_TITLE, env=env)
         try:
             jack.wait_for_port("Melvora:Eingang")
-            sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Messung"),
-                             "Melvora:Eingang", "Tasten")
+            sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Messung"),
+                                  "Melvora:Eingang", "Tasten")
             jack.wait_for_connection("Messung:Tasten", "Melvora:Eingang")
             c_lit, d_lit = lit_at(program, "c'"), lit_at(program, "d")
             midi, click = [], []

@@ -55,12 +55,25 @@ def quiet_env(**extra):
     return env
 
 
-def run(args, cwd=None, user=None, env=None):
-    command = [PROGRAM] + args
+def run(args, cwd=None, user=None, env=None, program=PROGRAM):
+    command = [program] + args
     if user is not None:
         command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"] + command
     return subprocess.run(command, cwd=cwd, env=env or quiet_env(), capture_output=True,
                           text=True, timeout=60)
+
+
+def as_other_user(base, user):
+    """What running as `user` needs from `base` (a folder every user may enter): a copy of the
+    program (the build may sit in a folder only its owner may enter; the program needs nothing
+    beside it for --tabelle) and a runtime folder of its own, as a login gives every user, so
+    that Qt has no reason to speak. Returns the program and the environment."""
+    program = base / "melvora"
+    shutil.copy(PROGRAM, program)
+    runtime = base / "runtime"
+    runtime.mkdir(mode=0o700)
+    os.chown(runtime, user, user)
+    return str(program), quiet_env(XDG_RUNTIME_DIR=str(runtime))
 
 
 def tool(*args):
@@ -262,8 +275,10 @@ def test_folder_that_cannot_be_written_keeps_what_is_there():
     old = folder / "tabelle.pdf"
     old.write_bytes(b"old chart")
     folder.chmod(0o555)
+    program, env = as_other_user(base, user) if user is not None else (PROGRAM, None)
     try:
-        line = only_line(run(["--tabelle", "casio", str(old)], user=user))
+        line = only_line(run(["--tabelle", "casio", str(old)], user=user, env=env,
+                             program=program))
         assert [p.name for p in folder.iterdir()] == ["tabelle.pdf"]
         assert old.read_bytes() == b"old chart"
     finally:

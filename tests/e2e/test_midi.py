@@ -12,7 +12,8 @@ from Xlib.error import XError
 
 from screen import (RESULT_FIELDS, WINDOW_TITLE, KEY_PART_POINT, YAMAHA, CASIO, ROLAND, HONER,
                     is_dark)
-from support.jack import JackServer, open_to, receive
+from support import jack_registry
+from support.jack import JackServer, receive
 from support.program import Program
 from support.service import poll
 
@@ -31,11 +32,13 @@ def config_home(tmp_path, send, source="", destination="", channel="0"):
 
 @pytest.fixture
 def jack(monkeypatch):
-    """A private JACK server, reached also by the test's own MIDI peers."""
+    """A private JACK server, reached also by the test's own MIDI peers, which it closes before
+    it stops; it must have run until then and stop cleanly."""
     with JackServer() as server:
         for key, value in server.client_env({}).items():
             monkeypatch.setenv(key, value)
         yield server
+        server.stopped_cleanly()
 
 
 @pytest.fixture
@@ -71,13 +74,22 @@ def own_output(jack, timeout=10.0):
     "Melvora-01"); it is there once the program has opened MIDI."""
     deadline = time.monotonic() + timeout
     while True:
-        names = [p for p in jack.ports_or_none() or [] if p.startswith("Melvora") and
+        names = [p for p in jack.ports() if p.startswith("Melvora") and
                  p.endswith(":Ausgang")]
         if names or time.monotonic() > deadline:
             break
         time.sleep(0.05)
     assert len(names) == 1, names
     return names[0]
+
+
+def heard(jack, receiver, count):
+    """receive(), and when fewer came than expected, a check that jackd still runs: a dead
+    server is said as such, not as a message that did not come."""
+    got = receive(receiver, count)
+    if len(got) < count:
+        jack.check_running()
+    return got
 
 
 def note_messages(notes, status, velocity):
@@ -101,8 +113,8 @@ def test_played_chords_show_as_clicked_ones(jack, midi_program, screen_of):
     program = midi_program()
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
-                     "Tasten")
+    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"),
+                          "Melvora:Eingang", "Tasten")
     jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
     family = YAMAHA
     for what, wanted_family, notes, lit, part in PLAYED:
@@ -138,32 +150,21 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
     program = midi_program(send=True)
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    receiver = open_to(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"), own_output(jack),
-                       "Ohr")
+    receiver = jack.open_to(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"),
+                            own_output(jack), "Ohr")
     jack.wait_for_connection(own_output(jack), "Begleitung:Ohr")
-    # On a busy machine the first events over a new JACK connection were seen to go missing now
-    # and then (JACK passes a period's events only to clients that run in it); the checks start
-    # once something has come through.
-    for part in (1, 4, 1, 4, 1):
-        program.click(KEY_PART_POINT[part])
-        if receive(receiver, 1, timeout=1.0):
-            break
-    else:
-        pytest.fail("nothing came out of the program's MIDI output")
-    time.sleep(0.6)
-    while receiver.get_message():
-        pass
 
+    # The first chord over the new connection already arrives whole.
     program.click(KEY_PART_POINT[7])  # e: the key e alone, MIDI note 40
     screen.expect(lit=["e"], what="e clicked")
-    got = receive(receiver, 2)
+    got = heard(jack, receiver, 2)
     assert [m for m, _ in got] == [[0x90, 40, 100], [0x80, 40, 64]]
     held = got[1][1]
     assert 0.25 <= held <= 0.6, f"the key was held {held:.3f} s"
 
     screen.tick("Moll")  # Em on YAMAHA: dis,e
     screen.expect(lit=["dis", "e"], what="Moll ticked")
-    got = receive(receiver, 4)
+    got = heard(jack, receiver, 4)
     assert [m for m, _ in got] == [[0x90, 39, 100], [0x90, 40, 100], [0x80, 39, 64],
                                    [0x80, 40, 64]]
 
@@ -171,13 +172,13 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
     program.click(KEY_PART_POINT[9])  # Fm: dis,f
     program.click(KEY_PART_POINT[12])  # Gm: fis,g
     screen.expect(lit=["fis", "g"], what="two chords quickly")
-    got = [m for m, _ in receive(receiver, 8)]
+    got = [m for m, _ in heard(jack, receiver, 8)]
     assert got == [[0x90, 39, 100], [0x90, 41, 100], [0x80, 39, 64], [0x80, 41, 64],
                    [0x90, 42, 100], [0x90, 43, 100], [0x80, 42, 64], [0x80, 43, 64]]
 
     # A chord played into the program is not sent back.
-    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
-                     "Tasten")
+    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"),
+                          "Melvora:Eingang", "Tasten")
     jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
     for message in note_messages([60, 64, 67], 0x90, 100):
         sender.send_message(message)
@@ -188,7 +189,7 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
     program.click(KEY_PART_POINT[15])  # A: the C played took "Moll" away, so a alone
     program.send_close_request()
     assert program.wait_exit(10) == 0
-    got = receive(receiver, 2)
+    got = heard(jack, receiver, 2)
     assert [m for m, _ in got] == [[0x90, 45, 100], [0x80, 45, 64]]
     assert got[1][1] < 0.25, "let go by the timer, not at exit"
     assert program.stderr_text() == ""
@@ -223,6 +224,7 @@ def test_without_a_midi_server_the_program_runs_and_says_so(program_path, xserve
             assert other != status
         finally:
             close_gracefully(program)
+        jack.stopped_cleanly()
 
 
 def mapped(program, name):
@@ -379,7 +381,7 @@ def test_letting_go_changes_nothing(jack, midi_program, screen_of):
     program = midi_program()
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
+    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
                      "Tasten")
     jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
     family = YAMAHA
@@ -406,7 +408,7 @@ def test_a_chord_over_a_held_bass_is_taken(jack, midi_program, screen_of):
     program = midi_program()
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
+    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
                      "Tasten")
     jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
     sender.send_message([0x90, 48, 90])  # the left hand holds c
@@ -424,7 +426,7 @@ def test_an_unterminated_system_exclusive_leaves_the_input_listening(jack, midi_
     program = midi_program()
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
+    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
                      "Tasten")
     jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
     sender.send_message([0xF0, 0x7E, 0x01])
@@ -439,7 +441,7 @@ def test_drums_on_channel_ten_are_left_out_by_default(jack, midi_program, screen
     program = midi_program(channel=None)
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
+    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
                      "Tasten")
     jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
     sender.send_message([0x99, 36, 100])  # bass drum and hi-hat on the drums' channel
@@ -504,7 +506,7 @@ def test_a_jack_server_killed_and_started_again_is_found_again(jack, midi_progra
     jack.wait_for_port("Melvora:Eingang", timeout=5)
     own_output(jack)
     assert poll(lambda: status_pixels(screen) == before, 5), "the status did not come back"
-    sender = open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
+    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
                      "Tasten")
     jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
     for message in note_messages([50, 53, 57], 0x90, 100):
@@ -518,7 +520,7 @@ def test_a_jack_server_killed_and_started_again_is_found_again(jack, midi_progra
 def sending_program(jack, midi_program, screen_of):
     """The program sending keys to a receiver chosen as its destination, with the receiver's
     start-up checked (nothing sent) and its connection seen to carry notes."""
-    receiver = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung")
+    receiver = jack.peer(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"))
     receiver.open_virtual_port("Ohr")
     program = midi_program(send=True, destination="Begleitung:Ohr")
     screen = screen_of(program)
@@ -526,14 +528,10 @@ def sending_program(jack, midi_program, screen_of):
     screen.expect(lit=[], yellow=False, what="start-up")
     time.sleep(0.5)
     assert receive(receiver, 1, timeout=0.5) == [], "something was sent at start-up"
-    # The first events over a new connection can go missing on a busy machine; the checks start
-    # once something has come through.
-    for part in (1, 4, 1, 4, 1):
-        program.click(KEY_PART_POINT[part])
-        if receive(receiver, 1, timeout=1.0):
-            break
-    else:
-        pytest.fail("nothing came out of the program's MIDI output")
+    # The first chord over the new connection must arrive whole, as every later one.
+    program.click(KEY_PART_POINT[1])
+    assert len(receive(receiver, 1, timeout=2.0)) == 1, \
+        f"nothing came out of the program's MIDI output; {jack.state()}"
     time.sleep(0.6)
     while receiver.get_message():
         pass
@@ -568,3 +566,14 @@ def test_a_lost_display_still_lets_go_of_the_keys_sent(jack, midi_program, scree
     assert program.wait_exit(10) == 1
     expect_g_let_go_at_once(receiver)
     receiver.close_port()
+def test_a_killed_server_leaves_nothing_behind():
+    """JACK's registry has room for eight servers on the machine, and a killed jackd keeps its
+    place there and its files in /dev/shm: the server's stop clears them, and says what
+    happened."""
+    server = JackServer()
+    name = server.name
+    os.kill(server.proc.pid, signal.SIGKILL)
+    problem = server.close()
+    assert problem and "gone before its stop" in problem and "code -9" in problem, problem
+    assert [e for e in jack_registry.entries() if f":{name}:".encode() in e[2]] == []
+    assert [f for f in os.listdir(jack_registry.SHM) if name in f] == []

@@ -1,6 +1,7 @@
 """Sound: "Ton" ticked, chords clicked, and what a private PulseAudio server received, read back
 as pitches; and the program without any sound server."""
 import os
+import subprocess
 import time
 
 import numpy as np
@@ -8,7 +9,7 @@ import pytest
 
 from screen import KEY_PART_POINT, WINDOW_TITLE, is_dark
 from support.program import Program
-from support.pulse import RATE, PulseServer, Recording
+from support.pulse import RATE, SINK, PulseServer, Recording
 from support.service import poll
 
 SOUND_BOX = (600, 317, 95, 26)
@@ -61,16 +62,16 @@ def onsets(samples, frame=0.02, quiet=0.3):
     return found
 
 
-def without_dropouts(segment, shortest=16):
-    """The segment with its dropouts cut out: runs of exact zeros, where the server played
-    silence because the program's audio came late (on a loaded machine)."""
+def dropouts(segment, shortest=16):
+    """A mask of the segment's dropouts: runs of exact zeros, where the server played silence
+    because the program's audio came late (on a loaded machine)."""
     zero = np.concatenate(([False], segment == 0, [False]))
     edges = np.flatnonzero(np.diff(zero.astype(int)))
-    keep = np.ones(len(segment), dtype=bool)
+    mask = np.zeros(len(segment), dtype=bool)
     for begin, end in zip(edges[0::2], edges[1::2]):
         if end - begin >= shortest:
-            keep[begin:end] = False
-    return segment[keep]
+            mask[begin:end] = True
+    return mask
 
 
 def stand_out(segment, notes):
@@ -85,18 +86,47 @@ def stand_out(segment, notes):
 
 
 def chord_problems(samples, start, notes):
-    """None when in one of the STRETCHES every note of the chord stands out STANDS_OUT times."""
-    found = [stand_out(without_dropouts(samples[start + int(a * RATE):start + int(b * RATE)]),
-                       notes) for a, b in STRETCHES]
-    if max(found) < STANDS_OUT:
-        return f"the chord's notes stand out only {', '.join(f'{f:.1f}' for f in found)} times"
-    return None
+    """None when in one of the STRETCHES every note of the chord stands out STANDS_OUT times
+    (dropouts cut out); else what is wrong: the recording, the program's sound coming with
+    dropouts, or the notes."""
+    found, lost = [], []
+    for a, b in STRETCHES:
+        segment = samples[start + int(a * RATE):start + int(b * RATE)]
+        if len(segment) < int((b - a) * RATE):
+            return f"the recording is incomplete: it ends {(len(samples) - start) / RATE:.2f} s " \
+                   f"into the chord"
+        gaps = dropouts(segment)
+        lost.append(gaps.mean())
+        found.append(stand_out(segment[~gaps], notes) if gaps.mean() < 0.5 else 0.0)
+    if max(found) >= STANDS_OUT:
+        return None
+    losses = ", ".join(f"{100 * f:.0f} %" for f in lost)
+    if min(lost) >= 0.5:
+        return f"the sound came with dropouts: {losses} of each stretch are missing"
+    return (f"the chord's notes are wrong: they stand out only "
+            f"{', '.join(f'{f:.1f}' for f in found)} times (dropouts {losses})")
 
 
 @pytest.fixture
 def pulse():
     with PulseServer() as server:
         yield server
+
+
+def test_a_recording_holds_every_sample_of_its_wall_time(pulse):
+    """The instrument first: silence, a stream that starts and plays a tone, silence again;
+    the recording must hold the whole wall time (stop() checks it) with the tone in it whole."""
+    tone = (8000 * np.sin(2 * np.pi * 440 * np.arange(RATE // 2) / RATE)).astype("<i2")
+    recording = Recording(pulse)
+    time.sleep(0.5)
+    subprocess.run(["pacat", "--raw", "--format=s16le", f"--rate={RATE}", "--channels=1",
+                    "-d", SINK], input=tone.tobytes(), env=pulse.client_env(os.environ),
+                   check=True, timeout=30)
+    time.sleep(0.5)
+    samples = np.frombuffer(recording.stop(), dtype="<i2").astype(float)
+    loud = np.flatnonzero(np.abs(samples) > 4000)
+    assert len(loud) and abs((loud[-1] - loud[0]) / RATE - 0.5) < 0.01, \
+        f"the tone lasts {(loud[-1] - loud[0]) / RATE if len(loud) else 0:.3f} s"
 
 
 def start(program_path, xserver, env):

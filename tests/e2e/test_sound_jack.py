@@ -2,7 +2,6 @@
 server, and "Ton" with the one-finger keys sent over JACK MIDI while the family list takes and
 leaves the focus. These run with the MIDI tests, one JACK server at a time."""
 import os
-import subprocess
 import time
 
 import numpy as np
@@ -10,7 +9,7 @@ import pytest
 import rtmidi
 
 from screen import BRAND_BOX_CLICK, KEY_PART_POINT, RESULT_FIELDS, WINDOW_TITLE
-from support.jack import JackServer, open_to, receive
+from support.jack import JackServer, receive
 from support.program import Program
 from support.pulse import RATE, PulseServer, Recording
 from support.service import poll
@@ -31,11 +30,13 @@ PORT_TIMEOUT = 20.0
 
 @pytest.fixture
 def jack(monkeypatch):
-    """A private JACK server, reached also by the test's own MIDI peer."""
+    """A private JACK server, reached also by the test's own MIDI peer, which it closes before
+    it stops; it must have run until then and stop cleanly."""
     with JackServer() as server:
         for key, value in server.client_env({}).items():
             monkeypatch.setenv(key, value)
         yield server
+        server.stopped_cleanly()
 
 
 def settings_home(tmp_path, sound):
@@ -55,17 +56,9 @@ def close_gracefully(program):
 
 
 def connections(jack):
-    """Each port of the server with the ports it is connected to, from jack_lsp -c."""
-    text = subprocess.run(["jack_lsp", "-c"], env=jack.client_env(os.environ),
-                          capture_output=True, text=True, timeout=5).stdout
-    graph, port = {}, None
-    for line in text.splitlines():
-        if line.startswith((" ", "\t")):
-            graph[port].append(line.strip())
-        else:
-            port = line.strip()
-            graph[port] = []
-    return graph
+    """Each port of the server with the ports it is connected to, as the server's observer
+    reads them (a jack_lsp a question would come and go while the program opens its clients)."""
+    return {port: jack.observer.connections(port) for port in jack.ports()}
 
 
 def loudness(samples, frame=0.1):
@@ -120,17 +113,14 @@ def test_a_tab_over_the_family_list_plays_and_sends_nothing(program_path, xserve
     output = poll(lambda: [p for p in connections(jack) if p.startswith("Melvora") and
                            p.endswith(":Ausgang")], PORT_TIMEOUT)
     assert len(output) == 1, connections(jack)
-    receiver = open_to(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"), output[0], "Ohr")
+    receiver = jack.open_to(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"), output[0],
+                            "Ohr")
     jack.wait_for_connection(output[0], "Begleitung:Ohr")
 
-    # A click sounds and is sent (new JACK connections can lose their first events on a busy
-    # machine: clicked until something comes through).
-    for _ in range(5):
-        program.click(KEY_PART_POINT[7])  # e
-        if receive(receiver, 1, timeout=1.0):
-            break
-    else:
-        pytest.fail("nothing came out of the program's MIDI output")
+    # A click sounds and is sent; the first chord over the new connection arrives whole.
+    program.click(KEY_PART_POINT[7])  # e
+    assert len(receive(receiver, 1, timeout=2.0)) == 1, \
+        f"nothing came out of the program's MIDI output; {jack.state()}"
     time.sleep(4.5)  # the chord, its release and the piano's long fade, and its key let go
     while receiver.get_message():
         pass

@@ -24,17 +24,14 @@ def _jack_env(server):
 
 
 @pytest.fixture
-def server(monkeypatch):
-    """A private jackd with the dummy driver; the test's own clients reach it through the env."""
+def jack(monkeypatch):
+    """A private jackd with the dummy driver; the test's own clients reach it through the env
+    and are closed by it before it stops, cleanly."""
     with JackServer() as server:
         for key, value in server.client_env({}).items():
             monkeypatch.setenv(key, value)
         yield server
-
-
-@pytest.fixture
-def jack(server):
-    return server.env
+        server.stopped_cleanly()
 
 
 class Probe:
@@ -103,19 +100,13 @@ class Probe:
 
 @pytest.fixture
 def probe(jack):
-    p = Probe(jack)
+    p = Probe(jack.env)
     assert p.line() == "open JACK"
     yield p
     if p.proc.poll() is None:
         code, err = p.quit()
         assert code == 0
         assert err == ""
-
-
-def jack_ports():
-    # jack_lsp can hang in libjack while it closes its client; a few seconds are plenty.
-    return subprocess.run(["jack_lsp"], capture_output=True, text=True, check=True,
-                          timeout=10).stdout.split("\n")
 
 
 def port_index(midi, name):
@@ -141,13 +132,13 @@ OWN_INPUT = "Melvora:Eingang"
 OWN_OUTPUT = "Melvora:Ausgang"
 
 
-def test_own_ports_under_the_client_name(probe):
-    ports = [p for p in jack_ports() if p.startswith("Melvora")]
+def test_own_ports_under_the_client_name(jack, probe):
+    ports = [p for p in jack.ports() if p.startswith("Melvora")]
     assert sorted(ports) == sorted([OWN_INPUT, OWN_OUTPUT])
 
 
-def test_notes_sent_to_its_input_arrive(probe):
-    sender = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender")
+def test_notes_sent_to_its_input_arrive(jack, probe):
+    sender = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender"))
     sender.open_port(port_index(sender, OWN_INPUT), "Taste")
     time.sleep(0.2)
     for message in ([0x90, 60, 100], [0x93, 64, 1], [0x80, 60, 0]):
@@ -156,8 +147,8 @@ def test_notes_sent_to_its_input_arrive(probe):
     sender.close_port()
 
 
-def test_notes_it_sends_arrive_at_its_output(probe):
-    receiver = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Empfaenger")
+def test_notes_it_sends_arrive_at_its_output(jack, probe):
+    receiver = jack.peer(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Empfaenger"))
     receiver.open_port(port_index(receiver, OWN_OUTPUT), "Ohr")
     time.sleep(0.2)
     assert probe.answer("send 90 24 64") == "ok"
@@ -166,10 +157,10 @@ def test_notes_it_sends_arrive_at_its_output(probe):
     receiver.close_port()
 
 
-def test_connects_to_the_chosen_source_and_destination(probe):
-    keyboard_out = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard")
+def test_connects_to_the_chosen_source_and_destination(jack, probe):
+    keyboard_out = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard"))
     keyboard_out.open_virtual_port("Spielen")
-    keyboard_in = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung")
+    keyboard_in = jack.peer(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"))
     keyboard_in.open_virtual_port("Akkorde")
     time.sleep(0.2)
 
@@ -224,9 +215,9 @@ def next_notice(probe, wanted, timeout=5.0):
 PORTS_CHANGED, SERVER_LOST, SERVER_BACK = 1, 2, 3
 
 
-def test_a_cut_system_exclusive_and_what_follows_are_handed_on(probe):
+def test_a_cut_system_exclusive_and_what_follows_are_handed_on(jack, probe):
     """Each event as it came: the reader, not the port, decides where a message ends."""
-    sender = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender")
+    sender = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender"))
     sender.open_port(port_index(sender, OWN_INPUT), "Taste")
     time.sleep(0.2)
     sender.send_message([0xF0, 0x7E, 0x01])
@@ -235,11 +226,11 @@ def test_a_cut_system_exclusive_and_what_follows_are_handed_on(probe):
     sender.close_port()
 
 
-def test_ports_and_connections_are_told_and_feeds_named(probe):
+def test_ports_and_connections_are_told_and_feeds_named(jack, probe):
     assert probe.ports("feeds") == {}
     while not probe.notices.empty():
         probe.notices.get()
-    sender = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender")
+    sender = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender"))
     sender.open_port(port_index(sender, OWN_INPUT), "Taste")
     assert next_notice(probe, PORTS_CHANGED)
     assert poll_ports(probe, "feeds", {"Sender:Taste": False})
@@ -257,17 +248,17 @@ def poll_ports(probe, command, wanted, timeout=5.0):
     return False
 
 
-def test_a_server_that_goes_and_comes_back_is_told_and_found_again(server, probe):
-    keyboard = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard")
+def test_a_server_that_goes_and_comes_back_is_told_and_found_again(jack, probe):
+    keyboard = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard"))
     keyboard.open_virtual_port("Spielen")
     assert probe.answer("connect-source Keyboard:Spielen") == "ok"
-    server.kill()
+    jack.kill()  # closes the test's own clients first
     assert next_notice(probe, SERVER_LOST, timeout=2.0), "the loss was not told at once"
     assert probe.ports("sources") == {}
-    server.start_again()
+    jack.start_again()
     assert next_notice(probe, SERVER_BACK, timeout=5.0), "the server was not found again"
-    assert OWN_INPUT in jack_ports() and OWN_OUTPUT in jack_ports()
-    keyboard = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard")
+    assert OWN_INPUT in jack.ports() and OWN_OUTPUT in jack.ports()
+    keyboard = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard"))
     keyboard.open_virtual_port("Spielen")
     assert poll_ports(probe, "sources", {"Keyboard:Spielen": False})
     assert probe.answer("connect-source Keyboard:Spielen") == "ok"

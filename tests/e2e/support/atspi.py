@@ -20,7 +20,8 @@ import signal
 import subprocess
 import tempfile
 
-from .service import poll
+from . import guard
+from .service import poll, start_server
 
 SETTLE_TIMEOUT = 10.0  # seconds for the program to show a change over the bus
 START_TIMEOUT = 30.0  # seconds for a started program to appear on the bus
@@ -44,11 +45,12 @@ class PrivateSessionBus:
         env["XDG_RUNTIME_DIR"] = self.runtime
         # dbus-run-session ends the bus when its child ends; the child prints the address and
         # its own process id, then waits until it is stopped.
-        self.process = subprocess.Popen(
+        # Its group (the bus daemon and what it starts on demand) ends with this process.
+        self.process = start_server(
             ["dbus-run-session", "--", "sh", "-c",
              'echo "$DBUS_SESSION_BUS_ADDRESS"; echo $$; exec sleep 1000000'],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-            env=env, start_new_session=True)
+            env=env)
         self.address = self.process.stdout.readline().decode().strip()
         child = self.process.stdout.readline().decode().strip()
         if not self.address or not child.isdigit():
@@ -72,6 +74,7 @@ class PrivateSessionBus:
             except subprocess.TimeoutExpired:
                 os.killpg(self.process.pid, signal.SIGKILL)
                 self.process.wait()
+        guard.forget(self.process)
         self.process.stdout.close()
         shutil.rmtree(self.runtime, ignore_errors=True)
 

@@ -1,114 +1,147 @@
 """A private JACK server with the dummy driver (no audio device, no real-time), and MIDI peers
-made with python3-rtmidi."""
+made with python3-rtmidi.
+
+libjack keeps one state for all JACK clients of a process, and two things in it break a test
+that is not careful:
+- A client of this process that outlives its server is cleaned up by libjack at the next
+  client's open ("Jack server was closed but clients are still allocated, cleanup..."); when the
+  Python object of that client is freed later (by the garbage collector, at a moment nobody
+  chooses), its close counts libjack's clients down once more and takes the shared state of the
+  new server's clients with it: MIDI stops passing. So every peer the tests make goes through
+  the server (peer(), open_to()), which closes them before it stops.
+- A client that comes and goes while a process opens its second client can leave that client
+  waiting on the wrong semaphore for ever (see jack_observer). So once the server is up, ports
+  and connections are read by one observer client that stays for the server's whole life.
+The server checks at its stop that it ran until then and ended cleanly.
+"""
 import os
 import subprocess
 import tempfile
 import time
 import uuid
 
+from . import guard, jack_registry
+from .jack_observer import Observer
+from .service import poll, start_server, stop
+
 START_TIMEOUT = 15.0
 LSP_TIMEOUT = 5.0
+STOP_TIMEOUT = 10.0
 # 1024 frames at 48 kHz: 21 ms a period, so a client has that long to take each period's events.
 DEFAULT_PERIOD_FRAMES = "1024"
-REGISTRY = "/dev/shm/jack-shm-registry"
-SERVER_NAME_BYTES = 257  # an entry: the server's pid (4 bytes), then its name
+
+
+def realtime_options():
+    """Real-time scheduling where this user may have it, as JACK runs on a desktop: the server's
+    and its clients' process threads then keep their periods on a machine busy with other work.
+    Without it, a client that misses a period loses that period's MIDI events (a note-off lost
+    so under 15 busy processes left a chord held in the program). Elsewhere JACK runs without."""
+    allowed = subprocess.run(["chrt", "-f", "1", "true"], capture_output=True).returncode == 0
+    return ["--realtime", "-P", "20"] if allowed else ["--no-realtime"]
 
 
 class JackServer:
-    """JACK allows eight servers on a machine at once ("Too many servers already active"), so a
-    server that ends while starting is tried again for a while; the failure shows what it said.
-    With started=False only its name and client environment are made, for clients that are
-    there before it; start_again() then starts it."""
+    """JACK allows eight servers on a machine at once ("Too many servers already active"): what
+    dead servers of the tests left is cleared before each start, and a server that ends while
+    starting because eight others run is tried again for a while; the failure shows what it
+    said."""
 
     def __init__(self, retry_for=90.0, started=True):
+        """With started=False only its name and client environment are made, for clients that
+        are there before it; start_again() then starts it."""
+        self.peers, self.proc, self.observer, self.closed = [], None, None, False
         self.log = tempfile.NamedTemporaryFile("w+", prefix="jackd-", suffix=".log")
-        self.proc = None
         self._name(None)
-        if not started:
-            return
-        deadline = time.monotonic() + retry_for
-        while not self._start():
-            if time.monotonic() > deadline:
-                self.log.seek(0)
-                raise RuntimeError("jackd did not come up:\n" + self.log.read())
-            time.sleep(0.5)
+        if started:
+            self.start_again(retry_for)
 
     def _name(self, name):
-        self.name = name or "melvora-e2e-" + uuid.uuid4().hex[:8]
+        self.name = name or jack_registry.PREFIX + uuid.uuid4().hex[:8]
         self.env = dict(os.environ, JACK_DEFAULT_SERVER=self.name, JACK_NO_START_SERVER="1",
                         JACK_NO_AUDIO_RESERVATION="1")
 
-    def _start(self, name=None):
-        self._name(name)
+    def start_again(self, retry_for=90.0):
+        """Starts the server under its name: the first time for one made with started=False, or
+        again after kill(). A server that ends while starting because eight others run is tried
+        again for a while; the failure shows what it said."""
+        deadline = time.monotonic() + retry_for
+        while not self._start():
+            if time.monotonic() > deadline:
+                raise RuntimeError("jackd did not come up:\n" + self.said())
+            time.sleep(0.5)
+        self.closed = False
+        self.observer = Observer(self.name)
+
+    def kill(self):
+        """Kills the server as a crash would (SIGKILL). This process's own clients are closed
+        first: one that outlived its server would take the next server's clients down with it
+        when it is freed (see above)."""
+        self._close_clients()
+        self.proc.kill()
+        self.proc.wait()
+        guard.forget(self.proc)
+        # What it left (its registry entry, its socket) stays, as after a real crash, until the
+        # next start or the stop clears it.
+
+    def _start(self):
+        jack_registry.forget_dead_servers()
         self.log.seek(0)
         self.log.truncate()
-        # JACK's own client timeout: a longer one lets one slow client stall the whole server
-        # on a busy machine, and synchronous mode stops the dummy driver when a client is slow.
-        self.proc = subprocess.Popen(
-            ["jackd", "--no-realtime", "-n", self.name,
+        self.proc = start_server(
+            ["jackd", *realtime_options(), "-n", self.name,
              "-d", "dummy", "-r", "48000",
              "-p", os.environ.get("MELVORA_JACK_PERIOD", DEFAULT_PERIOD_FRAMES)],
-            env=self.env, stdout=self.log, stderr=subprocess.STDOUT,
-            # Python would give it back SIGPIPE's default, and jackd dies of that when a client
-            # is killed under it.
-            restore_signals=False)
+            env=self.env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
+        # Before any client of this process and the program exist, jack_lsp may come and go.
         deadline = time.monotonic() + START_TIMEOUT
-        while not self.ports_or_none():
+        while not self._answers():
             if self.proc.poll() is not None or time.monotonic() > deadline:
-                self.close()
+                self._stop()
                 return False
             time.sleep(0.1)
         return True
 
-    def kill(self):
-        """Kills the server as a crash would (SIGKILL)."""
-        self.proc.kill()
-        self.proc.wait()
-        self._forget_registration()
-
-    def start_again(self, retry_for=90.0):
-        """Starts a server under the name of the one that ended (or was never started)."""
-        deadline = time.monotonic() + retry_for
-        while not self._start(self.name):
-            if time.monotonic() > deadline:
-                self.log.seek(0)
-                raise RuntimeError("jackd did not come up again:\n" + self.log.read())
-            time.sleep(0.5)
-
-    def _lsp(self, *args):
-        """jack_lsp's answer, or None; jack_lsp itself can hang while it closes its client (in
-        libjack), so it is given a few seconds."""
+    def _answers(self):
         try:
-            result = subprocess.run(["jack_lsp", *args], env=self.env, capture_output=True,
-                                    text=True, timeout=LSP_TIMEOUT)
+            return subprocess.run(["jack_lsp"], env=self.env, capture_output=True,
+                                  timeout=LSP_TIMEOUT).returncode == 0
         except subprocess.TimeoutExpired:
-            return None
-        return result.stdout if result.returncode == 0 else None
+            return False
 
-    def ports_or_none(self):
-        text = self._lsp()
-        return text.split("\n") if text is not None else None
+    def said(self, last=2000):
+        """The end of what jackd wrote."""
+        self.log.seek(0)
+        return self.log.read()[-last:]
+
+    def state(self):
+        """Whether jackd still runs, for failure messages, with the end of its log if not."""
+        if self.proc is None:
+            return f"jackd {self.name} was never started"
+        code = self.proc.poll()
+        if code is None:
+            return f"jackd {self.name} runs"
+        return f"jackd {self.name} ended with code {code} and said:\n{self.said()}"
+
+    def check_running(self):
+        """Fails with jackd's account when it is no longer there."""
+        assert self.proc.poll() is None, self.state()
+
+    # -- the graph, as the observer reads it
+
+    def ports(self):
+        return self.observer.ports() if self.observer is not None else []
 
     def wait_for_port(self, name, timeout=START_TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if name in (self.ports_or_none() or []):
-                return
-            time.sleep(0.05)
-        self.log.seek(0)
-        raise AssertionError(f"no JACK port {name}; there are {self.ports_or_none()}; jackd "
-                             f"{'ended with ' + str(self.proc.poll()) if self.proc.poll() is not None else 'runs'}"
-                             f" and said:\n{self.log.read()[-2000:]}")
+        if not poll(lambda: name in self.ports(), timeout):
+            raise AssertionError(f"no JACK port {name}; there are {self.ports()}; "
+                                 f"{self.state()}")
 
     def wait_for_connection(self, source, destination, timeout=START_TIMEOUT):
         """Waits until the server's graph has source connected to destination."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            text = self._lsp("-c", source) or ""
-            if destination in [line.strip() for line in text.split("\n")[1:]]:
-                return
-            time.sleep(0.05)
-        raise AssertionError(f"{source} is not connected to {destination}")
+        if not poll(lambda: self.observer is not None
+                    and destination in self.observer.connections(source), timeout):
+            raise AssertionError(f"{source} is not connected to {destination}; "
+                                 f"{self.state()}")
 
     def client_env(self, base):
         env = dict(base)
@@ -116,49 +149,65 @@ class JackServer:
                     ("JACK_DEFAULT_SERVER", "JACK_NO_START_SERVER", "JACK_NO_AUDIO_RESERVATION")})
         return env
 
-    def close(self):
-        if self.proc is None:
-            return
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-        if self.proc.returncode is not None and self.proc.returncode < 0:
-            self._forget_registration()
+    # -- the test's own MIDI peers
 
-    def _forget_registration(self):
-        """A jackd that died of a signal (SIGPIPE, when a client was killed under it) leaves its
-        entry in JACK's server registry, which has room for eight servers of all users of the
-        machine; this clears the entry of this server, as JACK itself does when a server of
-        the same name starts again."""
-        name = f"jack-{os.getuid()}:{self.name}:".encode()
-        try:
-            with open(REGISTRY, "r+b") as f:
-                data = f.read()
-                at = data.find(name + b"\0")
-                if at < 4 or int.from_bytes(data[at - 4:at], "little") != self.proc.pid:
-                    return
-                f.seek(at - 4)
-                f.write(bytes(4 + SERVER_NAME_BYTES))
-        except OSError:
-            pass
+    def peer(self, midi):
+        """Takes a python3-rtmidi MidiIn or MidiOut into the server's care: it is closed before
+        the server stops."""
+        self.peers.append(midi)
+        return midi
+
+    def open_to(self, midi, port_name, own_name):
+        """A peer (see peer()) connected to the named JACK port."""
+        midi = self.peer(midi)
+        ports = midi.get_ports()
+        assert port_name in ports, f"no port {port_name} in {ports}; {self.state()}"
+        midi.open_port(ports.index(port_name), own_name)
+        return midi
+
+    def _close_clients(self):
+        for midi in self.peers:
+            if not midi.is_deleted:
+                midi.close_port()
+                midi.delete()
+        self.peers.clear()
+        if self.observer is not None:
+            self.observer.close()
+            self.observer = None
+
+    # -- the end
+
+    def _stop(self):
+        stop(self.proc, grace=STOP_TIMEOUT)
+        jack_registry.forget_dead_servers()
+
+    def close(self):
+        """Closes this process's clients, then stops jackd; returns None when it had run until
+        then and ended cleanly, else what happened. Once closed, it does nothing."""
+        if self.closed or self.proc is None:
+            return None
+        self.closed = True
+        self._close_clients()
+        ran = self.proc.poll() is None
+        self._stop()
+        if not ran:
+            return f"jackd was gone before its stop: {self.state()}"
+        if self.proc.returncode != 0:
+            return f"jackd did not stop cleanly: {self.state()}"
+        return None
+
+    def stopped_cleanly(self):
+        """close(), failing unless jackd ended cleanly. A jackd that dies at its stop (of
+        SIGPIPE, which it blocks while it runs) was left by a client that died under it."""
+        problem = self.close()
+        assert problem is None, problem
 
     def __enter__(self):
         return self
 
     def __exit__(self, *exc):
         self.close()
-
-
-def open_to(midi, port_name, own_name):
-    """Opens a python3-rtmidi MidiIn or MidiOut connected to the named JACK port."""
-    ports = midi.get_ports()
-    assert port_name in ports, ports
-    midi.open_port(ports.index(port_name), own_name)
-    return midi
+        return False
 
 
 def receive(midi_in, count, timeout=5.0):

@@ -5,17 +5,24 @@ import subprocess
 import tempfile
 import time
 
-from .service import poll, read_log, stop
+from .service import poll, read_log, start_server, stop
 
 SINK = "melvora_test"
 RATE = 44100
 START_TIMEOUT = 20.0
+DRAIN_TIMEOUT = 20.0  # seconds a recorder that lags may take to deliver what it owes
 
 
 class PulseServer:
     """pulseaudio with no configuration of its own, a unix socket in a private folder that any
     client may use, and a null sink whose monitor can be recorded. Not `started`, only its place
-    is made: a client pointed at it finds no server until start()."""
+    is made: a client pointed at it finds no server until start().
+
+    The null sink is loaded without rewinds. With them it renders up to 2 s ahead and rewinds
+    whenever a stream starts or asks for it (a late stream on a busy machine does so again and
+    again), and its monitor rewinds with it: a recording lost those stretches (1.9 s of wall
+    time gave 0.76 s of samples, and nothing at all came while no stream played). Without
+    rewinds it renders 50 ms at a time, in real time, playing or not."""
 
     def __init__(self, started=True):
         self.tmp = tempfile.mkdtemp(prefix="melvora-pulse-")
@@ -35,11 +42,11 @@ class PulseServer:
         """The server on its socket, as a desktop session starts it (at login, or again after a
         crash)."""
         with open(self.log_path, "ab") as log:
-            self.process = subprocess.Popen(
+            self.process = start_server(
                 ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
                  "--disallow-module-loading", "--log-target=stderr",
                  f"--load=module-native-protocol-unix auth-anonymous=1 socket={self.socket}",
-                 f"--load=module-null-sink sink_name={SINK} rate={RATE} channels=1"],
+                 f"--load=module-null-sink sink_name={SINK} rate={RATE} channels=1 norewinds=1"],
                 env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         if not poll(self._answers, START_TIMEOUT):
             self.close()
@@ -49,6 +56,7 @@ class PulseServer:
         """Ends the server at once, as a crash does: its clients lose their connections."""
         self.process.kill()
         self.process.wait()
+        stop(self.process)  # forgets it, so that the guard does not look for it
 
     def start_again(self):
         """The server again on the same socket, as a desktop session restarts it."""
@@ -86,19 +94,53 @@ class PulseServer:
         return False
 
 
+class IncompleteRecording(AssertionError):
+    """The capture itself broke: what the recording holds says nothing about the sound."""
+
+
 class Recording:
-    """parec on the null sink's monitor: 16-bit mono samples at RATE into a file."""
+    """parec on the null sink's monitor: 16-bit mono samples at RATE into a file.
+
+    The recording starts when its first samples have come, and is checked at its stop: it must
+    hold the samples of the whole wall time since its start. A recorder on a busy machine
+    starts late and lags behind, but the server keeps what it has not read yet (up to 4 MB,
+    some 45 s here), so it is given the time to deliver what it owes before it is stopped."""
 
     def __init__(self, server):
         self.path = os.path.join(server.tmp, f"recording-{time.monotonic_ns()}.raw")
         self.file = open(self.path, "wb")
+        # Fragments of 100 ms: fewer wake-ups for the recorder, and nothing lost by that.
         self.process = subprocess.Popen(
             ["parec", "-d", f"{SINK}.monitor", "--raw", "--format=s16le", f"--rate={RATE}",
-             "--channels=1", "--latency-msec=20"],
+             "--channels=1", "--latency-msec=100"],
             env=server.client_env(os.environ), stdout=self.file, stderr=subprocess.DEVNULL)
+        if not poll(lambda: self._size() > 0 or self.process.poll() is not None,
+                    START_TIMEOUT, interval=0.01) or self.process.poll() is not None:
+            self._end()
+            raise IncompleteRecording(f"the recording is incomplete: the recorder did not "
+                                      f"start (it ended with {self.process.returncode})")
+        # When the first samples were taken: what has come so far, back from now.
+        self.started = time.monotonic() - self._size() / 2 / RATE
 
-    def stop(self):
+    def _size(self):
+        return os.path.getsize(self.path)
+
+    def _end(self):
         stop(self.process)
         self.file.close()
+
+    def stop(self):
+        """The samples (bytes) from the start until now, once they have all come; raises
+        IncompleteRecording when the recorder does not deliver them."""
+        wall = time.monotonic() - self.started
+        owed = 2 * int(wall * RATE)
+        poll(lambda: self._size() >= owed or self.process.poll() is not None, DRAIN_TIMEOUT)
+        delivered = self._size() >= owed
+        self._end()
         with open(self.path, "rb") as f:
-            return f.read()
+            data = f.read()
+        if not delivered:
+            raise IncompleteRecording(
+                f"the recording is incomplete: {len(data) / 2 / RATE:.2f} s of samples for "
+                f"{wall:.2f} s of wall time (the recorder ended with {self.process.returncode})")
+        return data

@@ -1,10 +1,13 @@
-"""What every private server of the tests shares: waiting for a condition, stopping a process
-politely, reading its log, and a client environment that reaches no other display."""
+"""What every private server of the tests shares: starting it so that it ends with the test
+process however that ends, waiting for a condition, stopping a process politely, reading its
+log, and a client environment that reaches no other display."""
 
 import os
 import signal
 import subprocess
 import time
+
+from . import guard
 
 # Variables by which a client would find a display; a test names the one it wants.
 DISPLAY_VARIABLES = ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY")
@@ -21,16 +24,25 @@ def poll(probe, timeout, interval=0.05):
         time.sleep(interval)
 
 
+def start_server(command, **kwargs):
+    """Starts a server (subprocess.Popen arguments) in a process group of its own that the
+    guard ends should this process end without stopping it."""
+    return guard.start(command, **kwargs)
+
+
 def stop(process, grace=5.0):
-    """SIGTERM, then SIGKILL if the process has not gone within `grace` seconds."""
-    if process is None or process.poll() is not None:
+    """SIGTERM, then SIGKILL if the process has not gone within `grace` seconds; for a server
+    from start_server, then also the rest of its group."""
+    if process is None:
         return
-    process.send_signal(signal.SIGTERM)
-    try:
-        process.wait(timeout=grace)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait(timeout=grace)
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=grace)
+    guard.forget(process)
 
 
 def read_log(path):

@@ -12,7 +12,7 @@ import tempfile
 import time
 
 from . import png
-from .service import poll, read_log, stop, without_displays
+from .service import poll, read_log, start_server, stop, without_displays
 from .xserver import START_TIMEOUT, StartError
 
 _names = itertools.count()
@@ -31,7 +31,7 @@ class Weston:
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         env["XDG_RUNTIME_DIR"] = self.runtime
         with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen(
+            self.process = start_server(
                 ["weston", "--backend=headless-backend.so", "--use-pixman",
                  f"--width={width}", f"--height={height}", f"--socket={self.name}",
                  "--no-config", "--debug"],

@@ -13,7 +13,7 @@ import time
 from Xlib import X, Xutil, display as xdisplay
 from Xlib.protocol import event as xevent
 
-from .service import poll, read_log, stop, without_displays
+from .service import poll, read_log, start_server, stop, without_displays
 
 START_TIMEOUT = 30.0  # seconds a server or window manager may take to come up
 
@@ -46,7 +46,7 @@ class XServer:
         read_end, write_end = os.pipe()
         try:
             with open(self.log_path, "wb") as log:
-                self.process = subprocess.Popen(
+                self.process = start_server(
                     ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
                      "-nolisten", "tcp", "-noreset"],
                     pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
@@ -120,9 +120,8 @@ def start_openbox(server, config=None):
     """Starts openbox on the server (with its system configuration, or the given file) and
     returns its process once it frames new windows."""
     command = ["openbox", "--sm-disable"] + (["--config-file", config] if config else [])
-    wm = subprocess.Popen(command, env=server.env(),
-                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL)
+    wm = start_server(command, env=server.env(), stdin=subprocess.DEVNULL,
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # openbox announces itself before it handles map requests; a window mapped in between is
     # never managed. So map a probe window until openbox frames one.
     conn, root = server.conn, server.root
