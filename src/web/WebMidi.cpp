@@ -54,7 +54,7 @@ std::optional<MidiChoice> ChoiceFromText(const std::string& text) {
     return choice;
 }
 
-bool WebMidiPort::Open(InputHandler onInput) {
+bool WebMidiPort::Open(InputHandler onInput, NoticeHandler) {
     onInput_ = std::move(onInput);
     opened = this;
     return true;
@@ -75,7 +75,16 @@ std::vector<MidiEndpoint> WebMidiPort::Destinations() {
 }
 
 bool WebMidiPort::ConnectSource(const std::string& name) {
-    return mv_midi_connect(0, name.c_str()) != 0;
+    source_.clear();
+    if (!mv_midi_connect(0, name.c_str())) return false;
+    source_ = name;
+    return true;
+}
+
+// Web MIDI connects nothing of others' to the page: only the page's own choice feeds it.
+std::vector<std::string> WebMidiPort::InputFeeds() {
+    if (source_.empty()) return {};
+    return {source_};
 }
 
 bool WebMidiPort::ConnectDestination(const std::string& name) {
@@ -110,13 +119,14 @@ void WebMidiSettings::Save(const MidiChoice& choice) {
     mv_remember("melvora.midi", ChoiceText(choice).c_str());
 }
 
-std::unique_ptr<MidiPort> OpenWebMidi(MidiPort::InputHandler onInput, std::string& why) {
+std::unique_ptr<MidiPort> OpenWebMidi(MidiPort::InputHandler onInput, MidiPort::NoticeHandler onNotice,
+                                      std::string& why) {
     if (!mv_midi_possible()) {
         why = "dieser Browser hat kein Web MIDI";
         return nullptr;
     }
     auto port = std::make_unique<WebMidiPort>();
-    port->Open(std::move(onInput));
+    port->Open(std::move(onInput), std::move(onNotice));
     return port;
 }
 

@@ -18,13 +18,16 @@ std::optional<MidiChoice> ChoiceFromText(const std::string& text);
 // (its messages come through Deliver) and output.
 class WebMidiPort final : public MidiPort {
 public:
-    bool Open(InputHandler onInput) override;
+    bool Open(InputHandler onInput, NoticeHandler onNotice) override;
     void Close() override;
     std::string SystemName() const override { return "Web MIDI"; }
     std::vector<MidiEndpoint> Sources() override;
     std::vector<MidiEndpoint> Destinations() override;
     bool ConnectSource(const std::string& name) override;
     bool ConnectDestination(const std::string& name) override;
+    // The page looks for ports itself only when asked: the feature looks again from its timer.
+    bool TellsChanges() const override { return false; }
+    std::vector<std::string> InputFeeds() override;
     void Send(const std::vector<std::uint8_t>& message) override;
 
     // Bytes from the connected input.
@@ -32,6 +35,7 @@ public:
 
 private:
     InputHandler onInput_;
+    std::string source_;
 };
 
 // The MIDI dialog is a page dialog that does not block: Ask opens it and answers nothing; the
@@ -55,7 +59,8 @@ public:
 };
 
 // The port when the browser has Web MIDI; else nothing, and `why` says so.
-std::unique_ptr<MidiPort> OpenWebMidi(MidiPort::InputHandler onInput, std::string& why);
+std::unique_ptr<MidiPort> OpenWebMidi(MidiPort::InputHandler onInput, MidiPort::NoticeHandler onNotice,
+                                      std::string& why);
 WebMidiPort* OpenedWebMidi();
 
 }  // namespace melvora::web

@@ -24,6 +24,8 @@ public:
     void PlayChord(std::span<const int> notes) override;
     void StopAll() override;
     void Close() override;
+    // Web Audio has no server to lose.
+    bool KeepPlaying(Retry) override { return Available(); }
 
 private:
     bool closed_ = false;
