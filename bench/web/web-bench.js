@@ -5,7 +5,7 @@
 // Usage: node bench/web/web-bench.js SITE [runs]
 'use strict';
 const path = require('path');
-const {serve} = require('../../web/serve.js');
+const {serveApart: serve} = require('./server.js');
 const {launch} = require('../../tests/web/support/browser.js');
 
 const site = path.resolve(process.argv[2] || 'build/web/site');
