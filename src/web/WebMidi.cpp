@@ -119,8 +119,8 @@ void WebMidiSettings::Save(const MidiChoice& choice) {
     mv_remember("melvora.midi", ChoiceText(choice).c_str());
 }
 
-std::unique_ptr<MidiPort> OpenWebMidi(MidiPort::InputHandler onInput, MidiPort::NoticeHandler onNotice,
-                                      std::string& why) {
+std::unique_ptr<MidiPort> OpenWebMidi(MidiPort::InputHandler onInput,
+                                      MidiPort::NoticeHandler onNotice, std::string& why) {
     if (!mv_midi_possible()) {
         why = "dieser Browser hat kein Web MIDI";
         return nullptr;

@@ -59,8 +59,8 @@ public:
 };
 
 // The port when the browser has Web MIDI; else nothing, and `why` says so.
-std::unique_ptr<MidiPort> OpenWebMidi(MidiPort::InputHandler onInput, MidiPort::NoticeHandler onNotice,
-                                      std::string& why);
+std::unique_ptr<MidiPort> OpenWebMidi(MidiPort::InputHandler onInput,
+                                      MidiPort::NoticeHandler onNotice, std::string& why);
 WebMidiPort* OpenedWebMidi();
 
 }  // namespace melvora::web
