@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
     inputs: {},     // the form control of a check box (its label is in els)
     rects: {},
     fonts: {},      // font id -> [face, pixels]
+    fontLoads: [],  // promises of the fonts' loading
     pictures: {},   // picture id -> its BMP as a data address
     timers: {},
     group: null,    // the keyboard's focus control
@@ -100,7 +101,13 @@ mergeInto(LibraryManager.library, {
   mv_open__deps: ['$MV'],
   mv_open: function (title) { document.title = UTF8ToString(title); },
   mv_font_face__deps: ['$MV'],
-  mv_font_face: function (fontId, face, pixels) { MV.fonts[fontId] = [UTF8ToString(face), pixels]; },
+  mv_font_face: function (fontId, face, pixels) {
+    var name = UTF8ToString(face);
+    MV.fonts[fontId] = [name, pixels];
+    // Loaded from now on if the page has not begun already; the stage waits for it.
+    if (document.fonts && document.fonts.load)
+      MV.fontLoads.push(document.fonts.load(pixels + 'px "' + name + '"').catch(function () {}));
+  },
   mv_picture__deps: ['$MV'],
   mv_picture: function (pictureId, bmp, size) {
     // The BMP as it is, for an image element: a data address is loaded at once and the picture
@@ -248,11 +255,19 @@ mergeInto(LibraryManager.library, {
   },
   mv_ready__deps: ['$MV'],
   mv_ready: function () {
-    // The stage is shown whole: once its fonts are loaded.
-    document.fonts.ready.then(function () {
+    // The stage is shown whole: once its fonts are loaded; at once when they are already.
+    // (Not document.fonts.ready, which would lay out the whole stage at once, only for the
+    // first frame to do it again.)
+    var show = function () {
       MV.stage().classList.add('ready');
       document.dispatchEvent(new Event('melvora-ready'));
+    };
+    var loaded = Object.keys(MV.fonts).every(function (id) {
+      var font = MV.fonts[id];
+      return document.fonts.check(font[1] + 'px "' + font[0] + '"');
     });
+    if (loaded) show();
+    else Promise.all(MV.fontLoads).then(show);
   },
   mv_post: function () { setTimeout(function () { Module['_mv_drain'](); }, 0); },
 });
