@@ -20,6 +20,11 @@
     document.fonts.load('37px "Times New Roman"');
     document.fonts.load('19px "Arial"');
   }
+  // The browser fetches the page's stored choices at their first use, and the page waits for
+  // them: asked for here, while the program is still on its way, they are there when it reads.
+  try {
+    localStorage.getItem('melvora.ton');
+  } catch (e) {}
 })();
 
 // Offline after one visit; registered once the page is up, so it costs the first render nothing.
