@@ -262,7 +262,7 @@ mergeInto(LibraryManager.library, {
       MV.stage().classList.add('ready');
       document.dispatchEvent(new Event('melvora-ready'));
     };
-    var loaded = Object.keys(MV.fonts).every(function (id) {
+    var loaded = !document.fonts || Object.keys(MV.fonts).every(function (id) {
       var font = MV.fonts[id];
       return document.fonts.check(font[1] + 'px "' + font[0] + '"');
     });
