@@ -63,6 +63,7 @@ bool WebMidiPort::Open(InputHandler onInput, NoticeHandler) {
 void WebMidiPort::Close() {
     mv_midi_connect(0, "");
     mv_midi_connect(1, "");
+    source_.clear();
     if (opened == this) opened = nullptr;
 }
 
@@ -75,13 +76,11 @@ std::vector<MidiEndpoint> WebMidiPort::Destinations() {
 }
 
 bool WebMidiPort::ConnectSource(const std::string& name) {
-    source_.clear();
-    if (!mv_midi_connect(0, name.c_str())) return false;
-    source_ = name;
-    return true;
+    const bool connected = mv_midi_connect(0, name.c_str()) != 0;
+    source_ = connected ? name : std::string();
+    return connected;
 }
 
-// Web MIDI connects nothing of others' to the page: only the page's own choice feeds it.
 std::vector<std::string> WebMidiPort::InputFeeds() {
     if (source_.empty()) return {};
     return {source_};

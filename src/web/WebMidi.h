@@ -15,7 +15,8 @@ std::string ChoiceText(const MidiChoice& choice);
 std::optional<MidiChoice> ChoiceFromText(const std::string& text);
 
 // The browser's Web MIDI: the ports it shows once the user allowed MIDI, the one chosen input
-// (its messages come through Deliver) and output.
+// (its messages come through Deliver) and output. The page tells of no port coming or going: the
+// feature looks for a chosen port itself. Only the chosen input feeds the program's.
 class WebMidiPort final : public MidiPort {
 public:
     bool Open(InputHandler onInput, NoticeHandler onNotice) override;
@@ -25,17 +26,16 @@ public:
     std::vector<MidiEndpoint> Destinations() override;
     bool ConnectSource(const std::string& name) override;
     bool ConnectDestination(const std::string& name) override;
-    // The page looks for ports itself only when asked: the feature looks again from its timer.
+    void Send(const std::vector<std::uint8_t>& message) override;
     bool TellsChanges() const override { return false; }
     std::vector<std::string> InputFeeds() override;
-    void Send(const std::vector<std::uint8_t>& message) override;
 
     // Bytes from the connected input.
     void Deliver(const std::uint8_t* bytes, std::size_t count);
 
 private:
     InputHandler onInput_;
-    std::string source_;
+    std::string source_;  // the input connected
 };
 
 // The MIDI dialog is a page dialog that does not block: Ask opens it and answers nothing; the

@@ -24,7 +24,7 @@ public:
     void PlayChord(std::span<const int> notes) override;
     void StopAll() override;
     void Close() override;
-    // Web Audio has no server to lose.
+    // The page's Web Audio is not lost as a sound server is: it plays while available.
     bool KeepPlaying(Retry) override { return Available(); }
 
 private:
