@@ -97,10 +97,12 @@ std::optional<std::vector<unsigned char>> Unpack(std::span<const unsigned char> 
             const auto count = TakeNumber(packed, at);
             if (!count || *first == 0 || *first > out.size() || *count > *size - out.size())
                 return std::nullopt;
-            for (std::size_t i = 0; i < *count; ++i) {
-                const unsigned char byte = out[out.size() - *first];
-                out.push_back(byte);
-            }
+            // Byte by byte from the front, so an overlapping copy repeats what it has written;
+            // into room made at once, as a byte appended at a time costs the start-up dearly.
+            const std::size_t to = out.size();
+            out.resize(to + *count);
+            unsigned char* bytes = out.data();
+            for (std::size_t i = 0; i < *count; ++i) bytes[to + i] = bytes[to + i - *first];
         } else {
             return std::nullopt;
         }

@@ -4,7 +4,7 @@
 set(MELVORA_WEB_SITE ${PROJECT_BINARY_DIR}/site)
 
 add_library(melvora_web_flags INTERFACE)
-target_compile_options(melvora_web_flags INTERFACE -Wall -Wextra -Wpedantic -Oz
+target_compile_options(melvora_web_flags INTERFACE -Wall -Wextra -Wpedantic -O3
                                                    $<$<BOOL:${MELVORA_WERROR}>:-Werror>)
 
 add_subdirectory(assets)

@@ -16,10 +16,18 @@
   fit();
   // The stage's two faces are wanted as soon as it is drawn: their loading starts now, beside
   // the program's, rather than when the first text asks for them.
+  // Once loaded, each is made ready for text at once (the first check of a face does that),
+  // while the program is still on its way, rather than when the stage is first shown.
   if (document.fonts && document.fonts.load) {
-    document.fonts.load('37px "Times New Roman"');
-    document.fonts.load('19px "Arial"');
+    ['37px "Times New Roman"', '19px "Arial"'].forEach(function (font) {
+      document.fonts.load(font).then(function () { document.fonts.check(font); }, function () {});
+    });
   }
+  // The browser fetches the page's stored choices at their first use, and the page waits for
+  // them: asked for here, while the program is still on its way, they are there when it reads.
+  try {
+    localStorage.getItem('melvora.ton');
+  } catch (e) {}
 })();
 
 // Offline after one visit; registered once the page is up, so it costs the first render nothing.

@@ -2,8 +2,8 @@
 // fetched is kept (the synthesizer and soundfont once sound was used); the network is asked
 // first, so a newer build is taken whenever it is reachable.
 'use strict';
-const CACHE = 'melvora-1';
-const SHELL = ['./', 'index.html', 'style.css', 'page.js', 'melvora.js', 'melvora.wasm',
+const CACHE = 'melvora-2';
+const SHELL = ['./', 'index.html', 'melvora.wasm',
                'fonts/LiberationSans-Regular.woff2', 'fonts/LiberationSerif-Regular.woff2',
                'icon-48.png', 'manifest.webmanifest', 'chart.html', 'chart.js', 'chart.css'];
 

@@ -5,7 +5,7 @@
 // Usage: node bench/web/web-bench.js SITE [runs]
 'use strict';
 const path = require('path');
-const {serve} = require('../../web/serve.js');
+const {serveApart: serve} = require('./server.js');
 const {launch} = require('../../tests/web/support/browser.js');
 
 const site = path.resolve(process.argv[2] || 'build/web/site');
@@ -38,11 +38,19 @@ async function once(browser, url, clickAt) {
   await page.waitForFunction(() => window.__frames.ready !== undefined);
   ready = true;
   const first = await page.evaluate(() => window.__frames.ready);
+  // The browser's own time of the first frame with content on the screen: the stage is hidden
+  // until it is complete, so for the program this is its first complete frame as shown.
+  const shown = await page.evaluate(() => new Promise((resolve) => {
+    new PerformanceObserver((list, observer) => {
+      const entry = list.getEntries().find((e) => e.name === 'first-contentful-paint');
+      if (entry) observer.disconnect(), resolve(entry.startTime);
+    }).observe({type: 'paint', buffered: true});
+  }));
   await page.mouse.click(clickAt.x, clickAt.y);
   await page.waitForFunction(() => window.__frames.click !== undefined);
   const click = await page.evaluate(() => window.__frames.click);
   await context.close();
-  return {first, click, bytes};
+  return {first, shown, click, bytes};
 }
 
 function median(values) {
@@ -74,7 +82,8 @@ function median(values) {
                 `ratio ${(m / b).toFixed(2)}`);
   };
   console.log(`${runs} runs each, interleaved, medians`);
-  row('navigation to first complete frame', 'first', 'ms', 1);
+  row('navigation to the first complete frame on screen (first contentful paint)', 'shown', 'ms', 1);
+  row('navigation to the second animation frame after the page is complete', 'first', 'ms', 1);
   row('click to the frame that shows it', 'click', 'ms', 1);
   const kb = median(results.melvora.map((r) => r.bytes)) / 1000;
   console.log(`transferred before the first frame (compressed): ${kb.toFixed(1)} kB (goal 300 kB)`);

@@ -16,6 +16,11 @@ test('all selections by pointer equal the desktop program', async () => {
     let checked = 0;
     for (const step of table.steps) {
       const action = step.action;
+      // The family is chosen with the list's own choosing, not by pointer: headless Chromium
+      // draws the list's popup but sends pointer input to the page beneath it, so a click on an
+      // option closes the popup and presses whatever lies under it. A list that draws its popup
+      // in the page (appearance: base-select) takes the click, but its arrow keys then open the
+      // popup instead of choosing, unlike the desktop's list.
       if (action.do === 'choose') await page.selectOption('#c100', {index: action.value});
       else await page.mouse.click(action.x, action.y);
       const where = `step ${JSON.stringify(action)}`;

@@ -9,7 +9,8 @@ mergeInto(LibraryManager.library, {
     inputs: {},     // the form control of a check box (its label is in els)
     rects: {},
     fonts: {},      // font id -> [face, pixels]
-    pictures: {},   // picture id -> its pixels (ImageData)
+    fontLoads: [],  // promises of the fonts' loading
+    pictures: {},   // picture id -> its BMP as a data address
     timers: {},
     group: null,    // the keyboard's focus control
     parts: {},      // picture ids that are keys of the keyboard
@@ -62,8 +63,9 @@ mergeInto(LibraryManager.library, {
           });
           break;
         case 7:  // picture
-          el = document.createElement('canvas');
+          el = document.createElement('img');
           el.className = 'picture';
+          el.draggable = false;
           el.addEventListener('pointerdown', function (e) {
             if (e.button == 0) MV.deliver(id, 0);
           });
@@ -99,28 +101,22 @@ mergeInto(LibraryManager.library, {
   mv_open__deps: ['$MV'],
   mv_open: function (title) { document.title = UTF8ToString(title); },
   mv_font_face__deps: ['$MV'],
-  mv_font_face: function (fontId, face, pixels) { MV.fonts[fontId] = [UTF8ToString(face), pixels]; },
+  mv_font_face: function (fontId, face, pixels) {
+    var name = UTF8ToString(face);
+    MV.fonts[fontId] = [name, pixels];
+    // Loaded from now on if the page has not begun already; the stage waits for it.
+    if (document.fonts && document.fonts.load)
+      MV.fontLoads.push(document.fonts.load(pixels + 'px "' + name + '"').catch(function () {}));
+  },
   mv_picture__deps: ['$MV'],
   mv_picture: function (pictureId, bmp, size) {
-    // A 24-bit BMP, rows bottom-up and padded to four bytes, as pixels to draw at once (an
-    // image element would decode it later and show the stage incomplete for a while).
-    var view = new DataView(HEAPU8.buffer, bmp, size);
-    var width = view.getInt32(18, true), height = view.getInt32(22, true);
-    var bottomUp = height > 0, offset = view.getUint32(10, true);
-    height = Math.abs(height);
-    if (view.getUint16(28, true) != 24 || width <= 0 || height <= 0) return;
-    var stride = (width * 3 + 3) & ~3, image = new ImageData(width, height), px = image.data;
-    for (var y = 0; y < height; ++y) {
-      var row = offset + (bottomUp ? height - 1 - y : y) * stride;
-      for (var x = 0; x < width; ++x) {
-        var from = bmp + row + x * 3, to = (y * width + x) * 4;
-        px[to] = HEAPU8[from + 2];
-        px[to + 1] = HEAPU8[from + 1];
-        px[to + 2] = HEAPU8[from];
-        px[to + 3] = 255;
-      }
-    }
-    MV.pictures[pictureId] = image;
+    // The BMP as it is, for an image element: a data address is loaded at once and the picture
+    // decoded when the frame is drawn, so the stage is complete in its first frame, and the
+    // keys that show the same picture share one decoded copy.
+    var bytes = HEAPU8.subarray(bmp, bmp + size), text = '';
+    for (var at = 0; at < size; at += 0x2000)
+      text += String.fromCharCode.apply(null, bytes.subarray(at, Math.min(at + 0x2000, size)));
+    MV.pictures[pictureId] = 'data:image/bmp;base64,' + btoa(text);
   },
   mv_create__deps: ['$MV'],
   mv_create: function (id, kind, flags) {
@@ -198,13 +194,8 @@ mergeInto(LibraryManager.library, {
   mv_show_picture__deps: ['$MV'],
   mv_show_picture: function (id, pictureId) {
     var el = MV.els[id], image = MV.pictures[pictureId];
-    if (!image) {
-      el.width = el.width;  // cleared
-      return;
-    }
-    if (el.width != image.width) el.width = image.width;
-    if (el.height != image.height) el.height = image.height;
-    el.getContext('2d').putImageData(image, 0, 0);
+    if (image) el.src = image;
+    else el.removeAttribute('src');
   },
   mv_accessible_name__deps: ['$MV'],
   mv_accessible_name: function (id, name) {
@@ -264,11 +255,19 @@ mergeInto(LibraryManager.library, {
   },
   mv_ready__deps: ['$MV'],
   mv_ready: function () {
-    // The stage is shown whole: once its fonts are loaded.
-    document.fonts.ready.then(function () {
+    // The stage is shown whole: once its fonts are loaded; at once when they are already.
+    // (Not document.fonts.ready, which would lay out the whole stage at once, only for the
+    // first frame to do it again.)
+    var show = function () {
       MV.stage().classList.add('ready');
       document.dispatchEvent(new Event('melvora-ready'));
+    };
+    var loaded = !document.fonts || Object.keys(MV.fonts).every(function (id) {
+      var font = MV.fonts[id];
+      return document.fonts.check(font[1] + 'px "' + font[0] + '"');
     });
+    if (loaded) show();
+    else Promise.all(MV.fontLoads).then(show);
   },
   mv_post: function () { setTimeout(function () { Module['_mv_drain'](); }, 0); },
 });

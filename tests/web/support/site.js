@@ -15,24 +15,36 @@ function expected() {
   return JSON.parse(execFileSync(tool, {maxBuffer: 64 << 20}).toString('utf8'));
 }
 
-// Opens the page at 700 x 500 (scale 1: a stage pixel is a screen pixel) unless told otherwise.
+// Opens the page at 700 x 500 (scale 1: a stage pixel is a screen pixel) unless told otherwise;
+// `prepare` gets the browser context before the page is opened.
 async function open(options = {}) {
   const site = await serve(siteRoot);
   const browser = await launch();
-  const context = await browser.newContext({viewport: {width: 700, height: 500}, ...options.context});
-  if (options.init) await context.addInitScript(options.init);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(site.url + (options.path || ''));
-  await page.waitForSelector('#stage.ready');
-  return {
-    site, browser, context, page, errors,
-    async close() {
-      await browser.close();
-      await site.close();
-    },
+  const close = async () => {
+    await browser.close();
+    await site.close();
   };
+  try {
+    const context = await browser.newContext({viewport: {width: 700, height: 500}, ...options.context});
+    if (options.init) await context.addInitScript(options.init);
+    if (options.prepare) await options.prepare(context);
+    const page = await context.newPage();
+    const errors = [], said = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    // What the page logs as errors, so that a page that never gets ready tells why.
+    page.on('console', (message) => {
+      if (message.type() === 'error') said.push(message.text());
+    });
+    await page.goto(site.url + (options.path || ''));
+    await page.waitForSelector('#stage.ready').catch((error) => {
+      throw new Error(`${error.message}\nthe page: ${JSON.stringify([...errors, ...said])}`);
+    });
+    return {site, browser, context, page, errors, close};
+  } catch (error) {
+    // A page that does not come up must not leave its browser and server running.
+    await close();
+    throw error;
+  }
 }
 
 // The three result fields as the page shows them.
