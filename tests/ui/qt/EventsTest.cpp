@@ -88,7 +88,7 @@ TEST_F(ToolkitTest, BoxHiddenAndShownWhileItIsPressedStillTakesTheClick) {
     const QPoint at = Widget(93)->geometry().center();
     QTest::mousePress(Window(), Qt::LeftButton, {}, at);
     // The press took the focus from the list; handling that event hides and shows the box.
-    ASSERT_EQ(toolkit.WaitForEvent(), ControlEvent);
+    ASSERT_EQ(NextEvent(toolkit), ControlEvent);
     ASSERT_EQ(toolkit.EventControl(), 100);
     toolkit.SetHidden(93, 1);
     toolkit.SetHidden(93, 0);

@@ -54,7 +54,7 @@ TEST_F(ToolkitTest, EventsPostedFromAnotherThreadArriveInOrderWithTheirPayloads)
     });
     for (int i = 0; i < Posts; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_EQ(toolkit.WaitForEvent(), MidiInputEvent);
+        ASSERT_EQ(NextEvent(toolkit), MidiInputEvent);
         EXPECT_EQ(toolkit.EventControl(), i);
         const std::vector<unsigned char> expected =
             std::vector<unsigned char>{0x90, static_cast<unsigned char>(i), 100};
@@ -70,10 +70,10 @@ TEST_F(ToolkitTest, PostedEventComesAfterTheInputQueuedBeforeIt) {
     TakeEvents();
     QTest::mouseClick(Window(), Qt::LeftButton, {}, Widget(91)->geometry().center());
     toolkit.PostEvent(TimerEvent + 1, 7, {});
-    EXPECT_EQ(toolkit.WaitForEvent(), ControlEvent);
+    ASSERT_EQ(NextEvent(toolkit), ControlEvent);
     EXPECT_EQ(toolkit.EventControl(), 91);
     EXPECT_TRUE(toolkit.EventPayload().empty());
-    EXPECT_EQ(toolkit.WaitForEvent(), TimerEvent + 1);
+    ASSERT_EQ(NextEvent(toolkit), TimerEvent + 1);
     EXPECT_EQ(toolkit.EventControl(), 7);
 }
 
@@ -82,9 +82,10 @@ TEST_F(ToolkitTest, PostedEventComesAfterTheInputQueuedBeforeIt) {
 std::vector<std::pair<int, int>> EventsUntilTimer(QtToolkit& toolkit, int sentinel) {
     std::vector<std::pair<int, int>> events;
     do {
-        const int kind = toolkit.WaitForEvent();
+        const int kind = NextEvent(toolkit);
         events.emplace_back(kind, toolkit.EventControl());
-    } while (events.back() != std::pair(TimerEvent, sentinel));
+    } while (events.back().first != NoEventCame &&
+             events.back() != std::pair(TimerEvent, sentinel));
     return events;
 }
 

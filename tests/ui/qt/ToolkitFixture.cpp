@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QTimer>
 
 namespace melvora::testing {
 
@@ -31,6 +32,25 @@ std::vector<int> ToolkitTest::TakeControlIds() {
         ids.push_back(id);
     }
     return ids;
+}
+
+int NextEvent(QtToolkit& toolkit, std::chrono::milliseconds limit) {
+    // The program's own blocking wait, so that a wake-up that never comes shows too; the
+    // watchdog ends it with an event of no kind when nothing came in time.
+    bool overdue = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        overdue = true;
+        toolkit.PostEvent(NoEventCame, 0, {});
+    });
+    watchdog.start(limit);
+    const int kind = toolkit.WaitForEvent();
+    if (kind == NoEventCame)
+        ADD_FAILURE() << "no event came within " << limit.count() << " ms";
+    else if (overdue)  // the watchdog's event is still to come: this test is lost anyway
+        ADD_FAILURE() << "the event came only after " << limit.count() << " ms";
+    return kind;
 }
 
 void CreateStartupControls(Toolkit& toolkit) {

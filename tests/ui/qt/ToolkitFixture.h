@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <span>
 #include <string>
 #include <utility>
@@ -45,6 +46,13 @@ protected:
 
     QtToolkit toolkit;
 };
+
+// What NextEvent gives when nothing came: no event has this kind.
+inline constexpr int NoEventCame = 0;
+
+// The next event as the program's wait takes it, but waiting at most `limit`: an input that
+// never arrives fails the test with a message instead of hanging it.
+int NextEvent(QtToolkit& toolkit, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // The window's controls as the program creates them at start-up (without fonts).
 void CreateStartupControls(Toolkit& toolkit);
