@@ -1,6 +1,7 @@
 """The window under a window manager: maximised, restored, minimised and moved, it keeps every
 control at its place, shows only background beyond its 700 x 500, and raises no event."""
 import pytest
+from Xlib import X
 
 from screen import BACKGROUND_POINT, WINDOW_SIZE
 from support import xserver
@@ -52,16 +53,21 @@ def test_minimise_and_move_under_openbox(openbox, launch, screen_of):
     screen = screen_of(program)
     conn, window = program.conn, program.window
     before = screen.expect(lit=[], yellow=False, what="start-up")
+    x, y, width, height = placed = program.placement()
 
+    # The window is viewable again as soon as openbox starts to slide it back from the bottom
+    # of the screen: it is back only once its frame stands whole at its place.
     xserver.minimise(conn, window)
-    assert poll(lambda: window.get_attributes().map_state != 2, WM_TIMEOUT), \
-        "the window was not minimised"
+    assert poll(lambda: program.frame().get_attributes().map_state == X.IsUnmapped,
+                WM_TIMEOUT), "the window was not minimised"
     xserver.activate(conn, window)
-    assert poll(lambda: window.get_attributes().map_state == 2, WM_TIMEOUT), \
-        "the window did not come back"
-    start = program.origin()
+    assert poll(lambda: window.get_attributes().map_state == X.IsViewable
+                and program.placement() == placed, WM_TIMEOUT), \
+        f"the window did not come back to {placed}; it stands at {program.placement()}"
     xserver.move(conn, window, 150, 120)
-    assert poll(lambda: program.origin() != start, WM_TIMEOUT), "the window did not move"
+    moved = (150, 120, width, height)
+    assert poll(lambda: program.placement() == moved, WM_TIMEOUT), \
+        f"the window did not move from {x}, {y} to {moved}; it stands at {program.placement()}"
     screen.wait_until_idle("moved")
     assert program.grab(*WINDOW_SIZE).data == before.data, "the window looks different"
     screen.expect(lit=[], yellow=False, maj7_shown=False, what="after minimise and move")

@@ -145,11 +145,32 @@ class Program:
         geometry = self.window.get_geometry()
         return (geometry.width, geometry.height)
 
+    def frame(self):
+        """The window's ancestor just below the root: the window manager's frame, or the window
+        itself without one."""
+        window = self.window
+        while (parent := window.query_tree().parent).id != self.root.id:
+            window = parent
+        return window
+
+    def placement(self):
+        """Where the frame stands on the screen, as (x, y, width, height). While openbox shows a
+        window being minimised or restored it slides the frame, cut down to its title bar,
+        between the bottom of the screen and the window's place."""
+        geometry = self.frame().get_geometry()
+        return (geometry.x, geometry.y, geometry.width, geometry.height)
+
     def grab(self, width=None, height=None):
-        """The window's inner area (or its top-left width x height) as an Image."""
+        """The window's inner area (or its top-left width x height) as an Image. The area must
+        lie on the screen: X refuses a picture of the root beyond its edges (BadMatch)."""
         w, h = self.inner_size()
         w, h = width or w, height or h
         ox, oy = self.origin()
+        screen = self.conn.screen()
+        if ox < 0 or oy < 0 or ox + w > screen.width_in_pixels or \
+                oy + h > screen.height_in_pixels:
+            raise AssertionError(f"the window's {w} x {h} at {ox}, {oy} is not all on the "
+                                 f"{screen.width_in_pixels} x {screen.height_in_pixels} screen")
         reply = self.root.get_image(ox, oy, w, h, X.ZPixmap, 0xFFFFFFFF)
         return Image(reply, w, h, (ox, oy), visual_masks(self.conn))
 
