@@ -23,9 +23,13 @@
 #include "ui/qt/HandOver.h"
 #include "ui/qt/KeyboardFocus.h"
 #include "ui/qt/QuitSignals.h"
+#include "ui/qt/ScreenReaderWait.h"
 
 namespace melvora {
 namespace {
+
+// How long the window waits for Qt's accessibility bridge where a screen reader listens.
+constexpr int AccessibilityBridgeWaitMs = 2000;
 
 QString Latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -209,6 +213,9 @@ void QtToolkit::OpenMainWindow(int, int x, int y, int w, int h, const std::strin
         qt::MakeFontEnginesWhile(fonts, [this] { return busWarmUp_.Connecting(); });
     }
     busWarmUp_.Join();  // the window is shown with the connection made
+    // With a screen reader listening, the window becomes active only once the reader can hear
+    // it do so.
+    qt::WaitForAccessibilityBridge(AccessibilityBridgeWaitMs);
     window_->show();
     // The window holds the focus itself, so that activation hands it to no control and the
     // first Tab goes to the first control in creation order.
