@@ -17,6 +17,7 @@ import pytest
 
 from screen import WINDOW_TITLE, Screen
 from support.atspi import PrivateSessionBus, connect
+from support.jack import JackServer
 from support.program import Program
 from support.xserver import XServer, start_openbox
 
@@ -48,6 +49,17 @@ def xserver(request):
     """A private Xvfb of 1024x768; a test parametrised indirectly on it chooses the depth."""
     with XServer(depth=getattr(request, "param", 24)) as server:
         yield server
+
+
+@pytest.fixture
+def jack(monkeypatch):
+    """A private JACK server, reached also by the test's own MIDI peers, which it closes before
+    it stops; it must have run until then and stop cleanly."""
+    with JackServer() as server:
+        for key, value in server.client_env({}).items():
+            monkeypatch.setenv(key, value)
+        yield server
+        server.stopped_cleanly()
 
 
 @pytest.fixture

@@ -31,17 +31,6 @@ def config_home(tmp_path, send, source="", destination="", channel="0"):
 
 
 @pytest.fixture
-def jack(monkeypatch):
-    """A private JACK server, reached also by the test's own MIDI peers, which it closes before
-    it stops; it must have run until then and stop cleanly."""
-    with JackServer() as server:
-        for key, value in server.client_env({}).items():
-            monkeypatch.setenv(key, value)
-        yield server
-        server.stopped_cleanly()
-
-
-@pytest.fixture
 def midi_program(program_path, xserver, jack, tmp_path):
     """The program on the test's X server and JACK server, sending keys when asked."""
     started = []

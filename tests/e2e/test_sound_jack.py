@@ -1,15 +1,13 @@
 """Sound beside a private JACK server: FluidSynth's JACK client when JACK is the only sound
 server, and "Ton" with the one-finger keys sent over JACK MIDI while the family list takes and
 leaves the focus. These run with the MIDI tests, one JACK server at a time."""
-import os
 import time
 
 import numpy as np
-import pytest
 import rtmidi
 
 from screen import BRAND_BOX_CLICK, KEY_PART_POINT, RESULT_FIELDS, WINDOW_TITLE
-from support.jack import JackServer, receive
+from support.jack import receive
 from support.program import Program
 from support.pulse import RATE, PulseServer, Recording
 from support.service import poll
@@ -26,17 +24,6 @@ sendKeys=true
 an={sound}
 """
 PORT_TIMEOUT = 20.0
-
-
-@pytest.fixture
-def jack(monkeypatch):
-    """A private JACK server, reached also by the test's own MIDI peer, which it closes before
-    it stops; it must have run until then and stop cleanly."""
-    with JackServer() as server:
-        for key, value in server.client_env({}).items():
-            monkeypatch.setenv(key, value)
-        yield server
-        server.stopped_cleanly()
 
 
 def settings_home(tmp_path, sound):
