@@ -18,7 +18,6 @@ import os
 import subprocess
 import tempfile
 import time
-import uuid
 
 from . import guard, jack_registry
 from .jack_observer import Observer
@@ -56,7 +55,7 @@ class JackServer:
             self.start_again(retry_for)
 
     def _name(self, name):
-        self.name = name or jack_registry.PREFIX + uuid.uuid4().hex[:8]
+        self.name = name or jack_registry.new_name()
         self.env = dict(os.environ, JACK_DEFAULT_SERVER=self.name, JACK_NO_START_SERVER="1",
                         JACK_NO_AUDIO_RESERVATION="1")
 
@@ -80,11 +79,11 @@ class JackServer:
         self.proc.kill()
         self.proc.wait()
         guard.forget(self.proc)
-        # What it left (its registry entry, its socket) stays, as after a real crash, until the
-        # next start or the stop clears it.
+        # What it left (its registry entry, its socket) stays, as after a real crash, until its
+        # next start or its stop clears it; other servers' starts leave it (jack_registry).
 
     def _start(self):
-        jack_registry.forget_dead_servers()
+        jack_registry.forget_dead_servers(own=[self.name])
         self.log.seek(0)
         self.log.truncate()
         self.proc = start_server(
@@ -179,7 +178,7 @@ class JackServer:
 
     def _stop(self):
         stop(self.proc, grace=STOP_TIMEOUT)
-        jack_registry.forget_dead_servers()
+        jack_registry.forget_dead_servers(own=[self.name])
 
     def close(self):
         """Closes this process's clients, then stops jackd; returns None when it had run until
