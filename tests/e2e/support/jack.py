@@ -136,10 +136,20 @@ class JackServer:
                                  f"{self.state()}")
 
     def wait_for_connection(self, source, destination, timeout=START_TIMEOUT):
-        """Waits until the server's graph has source connected to destination."""
+        """Waits until the server's graph has source connected to destination. libjack shows a
+        connection only once the server's process cycle has taken the changed graph, and only
+        from then on does it carry events: a fixed pause after jack_connect is too short on a
+        busy machine, and what is sent before that cycle is lost."""
         if not poll(lambda: self.observer is not None
                     and destination in self.observer.connections(source), timeout):
             raise AssertionError(f"{source} is not connected to {destination}; "
+                                 f"{self.state()}")
+
+    def wait_for_disconnection(self, source, destination, timeout=START_TIMEOUT):
+        """Waits until the server's graph no longer has source connected to destination."""
+        if not poll(lambda: self.observer is not None
+                    and destination not in self.observer.connections(source), timeout):
+            raise AssertionError(f"{source} is still connected to {destination}; "
                                  f"{self.state()}")
 
     def client_env(self, base):
