@@ -4,6 +4,7 @@ one-finger keys and are let go; with no MIDI server the program runs and says so
 import os
 import signal
 import subprocess
+import sys
 import time
 
 import pytest
@@ -555,6 +556,8 @@ def test_a_lost_display_still_lets_go_of_the_keys_sent(jack, midi_program, scree
     assert program.wait_exit(10) == 1
     expect_g_let_go_at_once(receiver)
     receiver.close_port()
+
+
 def test_a_killed_server_leaves_nothing_behind():
     """JACK's registry has room for eight servers on the machine, and a killed jackd keeps its
     place there and its files in /dev/shm: the server's stop clears them, and says what
@@ -566,3 +569,28 @@ def test_a_killed_server_leaves_nothing_behind():
     assert problem and "gone before its stop" in problem and "code -9" in problem, problem
     assert [e for e in jack_registry.entries() if f":{name}:".encode() in e[2]] == []
     assert [f for f in os.listdir(jack_registry.SHM) if name in f] == []
+
+
+def left_by(name):
+    """What server `name` has in JACK's registry and in /dev/shm."""
+    return ([e for e in jack_registry.entries() if f":{name}:".encode() in e[2]],
+            [f for f in os.listdir(jack_registry.SHM) if name in f])
+
+
+def test_what_a_killed_server_left_stays_while_its_test_runs():
+    """Another copy of the suite on the machine clears what dead servers of the tests left
+    whenever it starts a server of its own; what the killed server of a test that still runs
+    left (the socket the program's look at a MIDI system sees) stays until that test stops it."""
+    server = JackServer()
+    name = server.name
+    os.kill(server.proc.pid, signal.SIGKILL)
+    server.proc.wait()
+    entries, files = left_by(name)
+    assert entries and f"jack_{name}_{os.getuid()}_0" in files
+    support = os.path.dirname(os.path.dirname(jack_registry.__file__))
+    subprocess.run([sys.executable, "-c", "import sys; sys.path.insert(0, sys.argv[1]); "
+                    "from support import jack_registry; jack_registry.forget_dead_servers()",
+                    support], check=True, timeout=30)
+    assert left_by(name) == (entries, files)
+    server.close()
+    assert left_by(name) == ([], [])

@@ -140,7 +140,7 @@ def test_own_ports_under_the_client_name(jack, probe):
 def test_notes_sent_to_its_input_arrive(jack, probe):
     sender = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender"))
     sender.open_port(port_index(sender, OWN_INPUT), "Taste")
-    time.sleep(0.2)
+    jack.wait_for_connection("Sender:Taste", OWN_INPUT)
     for message in ([0x90, 60, 100], [0x93, 64, 1], [0x80, 60, 0]):
         sender.send_message(message)
     assert probe.received(3) == ["in 90 3c 64", "in 93 40 01", "in 80 3c 00"]
@@ -150,7 +150,7 @@ def test_notes_sent_to_its_input_arrive(jack, probe):
 def test_notes_it_sends_arrive_at_its_output(jack, probe):
     receiver = jack.peer(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Empfaenger"))
     receiver.open_port(port_index(receiver, OWN_OUTPUT), "Ohr")
-    time.sleep(0.2)
+    jack.wait_for_connection(OWN_OUTPUT, "Empfaenger:Ohr")
     assert probe.answer("send 90 24 64") == "ok"
     assert probe.answer("send 80 24 40") == "ok"
     assert receive(receiver, 2) == [[0x90, 36, 100], [0x80, 36, 64]]
@@ -162,7 +162,8 @@ def test_connects_to_the_chosen_source_and_destination(jack, probe):
     keyboard_out.open_virtual_port("Spielen")
     keyboard_in = jack.peer(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"))
     keyboard_in.open_virtual_port("Akkorde")
-    time.sleep(0.2)
+    jack.wait_for_port("Keyboard:Spielen")
+    jack.wait_for_port("Begleitung:Akkorde")
 
     sources = probe.ports("sources")
     destinations = probe.ports("destinations")
@@ -173,7 +174,8 @@ def test_connects_to_the_chosen_source_and_destination(jack, probe):
     assert probe.answer("connect-destination Keiner:Da") == "failed"
     assert probe.answer("connect-source Keyboard:Spielen") == "ok"
     assert probe.answer("connect-destination Begleitung:Akkorde") == "ok"
-    time.sleep(0.2)
+    jack.wait_for_connection("Keyboard:Spielen", OWN_INPUT)
+    jack.wait_for_connection(OWN_OUTPUT, "Begleitung:Akkorde")
     keyboard_out.send_message([0x90, 67, 90])
     assert probe.received(1) == ["in 90 43 5a"]
     probe.answer("send 90 28 64")
@@ -182,7 +184,8 @@ def test_connects_to_the_chosen_source_and_destination(jack, probe):
     # An empty name disconnects: nothing more comes through either way.
     assert probe.answer("connect-source ") == "ok"
     assert probe.answer("connect-destination ") == "ok"
-    time.sleep(0.2)
+    jack.wait_for_disconnection("Keyboard:Spielen", OWN_INPUT)
+    jack.wait_for_disconnection(OWN_OUTPUT, "Begleitung:Akkorde")
     keyboard_out.send_message([0x90, 69, 90])
     probe.answer("send 90 29 64")
     assert receive(keyboard_in, 1, timeout=0.5) == []
@@ -219,7 +222,7 @@ def test_a_cut_system_exclusive_and_what_follows_are_handed_on(jack, probe):
     """Each event as it came: the reader, not the port, decides where a message ends."""
     sender = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender"))
     sender.open_port(port_index(sender, OWN_INPUT), "Taste")
-    time.sleep(0.2)
+    jack.wait_for_connection("Sender:Taste", OWN_INPUT)
     sender.send_message([0xF0, 0x7E, 0x01])
     sender.send_message([0x90, 62, 100])
     assert probe.received(2) == ["in f0 7e 01", "in 90 3e 64"]
@@ -262,7 +265,7 @@ def test_a_server_that_goes_and_comes_back_is_told_and_found_again(jack, probe):
     keyboard.open_virtual_port("Spielen")
     assert poll_ports(probe, "sources", {"Keyboard:Spielen": False})
     assert probe.answer("connect-source Keyboard:Spielen") == "ok"
-    time.sleep(0.2)
+    jack.wait_for_connection("Keyboard:Spielen", OWN_INPUT)
     keyboard.send_message([0x90, 67, 90])
     assert probe.received(1) == ["in 90 43 5a"]
     keyboard.close_port()

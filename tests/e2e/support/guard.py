@@ -50,7 +50,7 @@ for group in groups:
         pass
 if groups:
     from support import jack_registry
-    jack_registry.forget_dead_servers()
+    jack_registry.forget_dead_servers(gone=int(sys.argv[3]))
 """
 
 _lock = threading.Lock()
@@ -64,7 +64,8 @@ def _pipe():
     global _guard
     if _guard is None or _guard.poll() is not None:
         here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-        _guard = subprocess.Popen([sys.executable, "-c", _GUARD, here, str(GRACE)],
+        _guard = subprocess.Popen([sys.executable, "-c", _GUARD, here, str(GRACE),
+                                   str(os.getpid())],
                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                   start_new_session=True, text=True)
     return _guard.stdin

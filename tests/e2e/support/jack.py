@@ -18,7 +18,6 @@ import os
 import subprocess
 import tempfile
 import time
-import uuid
 
 from . import guard, jack_registry
 from .jack_observer import Observer
@@ -56,7 +55,7 @@ class JackServer:
             self.start_again(retry_for)
 
     def _name(self, name):
-        self.name = name or jack_registry.PREFIX + uuid.uuid4().hex[:8]
+        self.name = name or jack_registry.new_name()
         self.env = dict(os.environ, JACK_DEFAULT_SERVER=self.name, JACK_NO_START_SERVER="1",
                         JACK_NO_AUDIO_RESERVATION="1")
 
@@ -80,11 +79,11 @@ class JackServer:
         self.proc.kill()
         self.proc.wait()
         guard.forget(self.proc)
-        # What it left (its registry entry, its socket) stays, as after a real crash, until the
-        # next start or the stop clears it.
+        # What it left (its registry entry, its socket) stays, as after a real crash, until its
+        # next start or its stop clears it; other servers' starts leave it (jack_registry).
 
     def _start(self):
-        jack_registry.forget_dead_servers()
+        jack_registry.forget_dead_servers(own=[self.name])
         self.log.seek(0)
         self.log.truncate()
         self.proc = start_server(
@@ -137,10 +136,20 @@ class JackServer:
                                  f"{self.state()}")
 
     def wait_for_connection(self, source, destination, timeout=START_TIMEOUT):
-        """Waits until the server's graph has source connected to destination."""
+        """Waits until the server's graph has source connected to destination. libjack shows a
+        connection only once the server's process cycle has taken the changed graph, and only
+        from then on does it carry events: a fixed pause after jack_connect is too short on a
+        busy machine, and what is sent before that cycle is lost."""
         if not poll(lambda: self.observer is not None
                     and destination in self.observer.connections(source), timeout):
             raise AssertionError(f"{source} is not connected to {destination}; "
+                                 f"{self.state()}")
+
+    def wait_for_disconnection(self, source, destination, timeout=START_TIMEOUT):
+        """Waits until the server's graph no longer has source connected to destination."""
+        if not poll(lambda: self.observer is not None
+                    and destination not in self.observer.connections(source), timeout):
+            raise AssertionError(f"{source} is still connected to {destination}; "
                                  f"{self.state()}")
 
     def client_env(self, base):
@@ -179,7 +188,7 @@ class JackServer:
 
     def _stop(self):
         stop(self.proc, grace=STOP_TIMEOUT)
-        jack_registry.forget_dead_servers()
+        jack_registry.forget_dead_servers(own=[self.name])
 
     def close(self):
         """Closes this process's clients, then stops jackd; returns None when it had run until

@@ -10,13 +10,17 @@ servers already active". Its semaphores and sockets stay in /dev/shm as well.
 
 forget_dead_servers() clears the entries and files of dead servers whose names the tests gave
 (PREFIX), under the registry's own lock, exactly as JACK reclaims an entry; nothing of a
-running server and nothing of other names is touched.
+running server and nothing of other names is touched. Nor is anything of a server whose test
+process still runs, unless that process asks: a test may look at what its own killed server
+left (its socket), and another copy of the suite on the machine must not take it away. So each
+server's name carries its test process (new_name()).
 """
 
 import ctypes
 import errno
 import os
 import re
+import uuid
 
 PREFIX = "melvora-e2e-"  # the name of every server the tests start begins so
 SHM = "/dev/shm"
@@ -72,6 +76,33 @@ class _RegistryLock:
         return False
 
 
+def _process_start(pid):
+    """When process `pid` started (clock ticks since boot), or None when it is gone or a zombie;
+    with the pid it names one process for good."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            fields = f.read().rsplit(b")", 1)[1].split()
+    except (OSError, IndexError):
+        return None
+    return None if fields[0] == b"Z" else int(fields[19])
+
+
+def new_name():
+    """A server name of the tests, never used before: the prefix, the test process (its pid and
+    start), and a random part."""
+    return f"{PREFIX}{os.getpid()}-{_process_start(os.getpid())}-{uuid.uuid4().hex[:8]}"
+
+
+def _owner_gone(name, gone):
+    """Whether the test process that started server `name` has ended (or is `gone`, a process
+    that is ending); a name without one is from before names carried it."""
+    match = re.match(rf"{re.escape(PREFIX)}(\d+)-(\d+)-", name)
+    if not match:
+        return True
+    pid = int(match.group(1))
+    return pid == gone or _process_start(pid) != int(match.group(2))
+
+
 def _prefix_of_ours():
     return f"jack-{os.getuid()}:{PREFIX}".encode()
 
@@ -109,29 +140,31 @@ def _server_name(registered):
     return registered.decode(errors="replace").split(":")[1]
 
 
-def _clear_dead_entries():
-    """Clears our dead servers' entries; returns the names of our servers that still run."""
-    ours, running = _prefix_of_ours(), set()
+def _clear_dead_entries(may_go):
+    """Clears the entries of our dead servers that `may_go`; returns the names of those kept:
+    our servers that still run, and dead ones that must stay."""
+    ours, kept = _prefix_of_ours(), set()
     with _RegistryLock() as lock:
         if lock is None:
-            return running
+            return kept
         with open(REGISTRY, "r+b") as f:
             for slot, pid, registered in entries():
                 if not registered.startswith(ours):
                     continue
                 name = _server_name(registered)
-                if _runs(pid, name):
-                    running.add(name)
+                if _runs(pid, name) or not may_go(name):
+                    kept.add(name)
                 else:
                     f.seek(SERVERS_AT + slot * SERVER_ENTRY)
                     f.write(bytes(4 + SERVER_NAME_BYTES))
-    return running
+    return kept
 
 
 def _files_of_ours():
     """/dev/shm files of our servers: {server name: [paths]} (semaphores "jack_sem.UID_NAME_…",
     sockets "jack_NAME_…")."""
-    pattern = re.compile(rf"^jack(?:_sem\.{os.getuid()})?_({re.escape(PREFIX)}[0-9a-f]+)_")
+    pattern = re.compile(
+        rf"^jack(?:_sem\.{os.getuid()})?_({re.escape(PREFIX)}(?:\d+-\d+-)?[0-9a-f]+)_")
     found = {}
     for entry in os.listdir(SHM):
         match = pattern.match(entry)
@@ -140,15 +173,19 @@ def _files_of_ours():
     return found
 
 
-def forget_dead_servers():
-    """Clears what dead servers of ours left: their registry entries and /dev/shm files. The
-    files are listed before the registry is read: a server registers before it makes any, so a
-    file listed belongs to a server that is registered by the time the registry is read, or
-    dead."""
+def forget_dead_servers(own=(), gone=None):
+    """Clears what dead servers of ours left, their registry entries and /dev/shm files: of the
+    servers named in `own` (the caller's), and of those whose test process has ended (or is the
+    process `gone`). The files are listed before the registry is read: a server registers before
+    it makes any, so a file listed belongs to a server that is registered by the time the
+    registry is read, or dead."""
+    def may_go(name):
+        return name in own or _owner_gone(name, gone)
+
     files = _files_of_ours()
-    running = _clear_dead_entries()
+    kept = _clear_dead_entries(may_go)
     for name, paths in files.items():
-        if name in running:
+        if name in kept or not may_go(name):
             continue
         for path in paths:
             try:
