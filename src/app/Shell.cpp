@@ -63,7 +63,7 @@ void ShowResolvedChord(App& app, bool resolved, bool chosen, ChordOrigin origin,
     EmptyNoteSlots(app.resolved);
 }
 
-// The chord the window stands on before any input, resolved aside: the spec's state is not
+// The chord the window stands on before any input, resolved aside: the selection state is not
 // touched (its root stays as it is until the first resolution).
 ResolvedChord StartingChord(const App& app) {
     ChordSelection selection;

@@ -13,8 +13,8 @@ std::filesystem::path ProgramFolder() {
     return error ? std::filesystem::path() : program.parent_path();
 }
 
-std::string Named(const ModuleSpec& spec, std::string_view what) {
-    return std::string(spec.shownName) + " " + std::string(what);
+std::string Named(const ModuleRequest& wanted, std::string_view what) {
+    return std::string(wanted.shownName) + " " + std::string(what);
 }
 
 std::string DlError() {
@@ -46,30 +46,31 @@ std::filesystem::path FindPrivateModule(std::string_view fileName) {
     return {};
 }
 
-ModuleLoad LoadPrivateModule(const ModuleSpec& spec) {
-    const std::string key = spec.path.empty() ? std::string(spec.fileName) : spec.path.string();
+ModuleLoad LoadPrivateModule(const ModuleRequest& wanted) {
+    const std::string key =
+        wanted.path.empty() ? std::string(wanted.fileName) : wanted.path.string();
     if (auto known = Loaded().find(key); known != Loaded().end()) return {known->second, {}};
     std::error_code error;
     const std::filesystem::path path =
-        spec.path.empty() ? FindPrivateModule(spec.fileName) : spec.path;
+        wanted.path.empty() ? FindPrivateModule(wanted.fileName) : wanted.path;
     if (path.empty() || !std::filesystem::exists(path, error))
-        return {nullptr, Named(spec, "nicht gefunden")};
+        return {nullptr, Named(wanted, "nicht gefunden")};
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) return {nullptr, Named(spec, "nicht ladbar: ") + DlError()};
+    if (!module) return {nullptr, Named(wanted, "nicht ladbar: ") + DlError()};
     dlerror();
-    auto entry = reinterpret_cast<MelvoraModuleEntry>(dlsym(module, spec.entry));
+    auto entry = reinterpret_cast<MelvoraModuleEntry>(dlsym(module, wanted.entry));
     if (!entry) {
-        const std::string why = Named(spec, "unbrauchbar: ") + DlError();
+        const std::string why = Named(wanted, "unbrauchbar: ") + DlError();
         dlclose(module);
         return {nullptr, why};
     }
     // A module refused stays mapped: its entry has run, and what it set up is left alone.
     const MelvoraModuleHeader* table = entry();
-    if (!table) return {nullptr, Named(spec, "unbrauchbar: keine Tabelle: ") + path.string()};
-    if (table->abiVersion != spec.abiVersion)
-        return {nullptr, Named(spec, "passt nicht zu diesem Programm (Version ") +
+    if (!table) return {nullptr, Named(wanted, "unbrauchbar: keine Tabelle: ") + path.string()};
+    if (table->abiVersion != wanted.abiVersion)
+        return {nullptr, Named(wanted, "passt nicht zu diesem Programm (Version ") +
                              std::to_string(table->abiVersion) + " statt " +
-                             std::to_string(spec.abiVersion) + "): " + path.string()};
+                             std::to_string(wanted.abiVersion) + "): " + path.string()};
     Loaded().emplace(key, table);
     return {table, {}};
 }

@@ -21,7 +21,7 @@ std::vector<std::filesystem::path> PrivateModuleCandidates(std::string_view file
 std::filesystem::path FindPrivateModule(std::string_view fileName);
 
 // A private module the program loads when a feature first wants it.
-struct ModuleSpec {
+struct ModuleRequest {
     std::string_view fileName;     // "melvora-midi.so"
     const char* entry = nullptr;   // the one function it exports (a MelvoraModuleEntry)
     std::uint32_t abiVersion = 0;  // the version of its table this program is built for
@@ -51,6 +51,6 @@ const Table* TableOf(const ModuleLoad& load) {
 // The reasons: not found; not loadable, with dlerror's text (a library it needs missing, a file
 // that is no module); no entry, with dlerror's text; another version (a module of another build
 // of the program), with both versions. Main thread only.
-ModuleLoad LoadPrivateModule(const ModuleSpec& spec);
+ModuleLoad LoadPrivateModule(const ModuleRequest& wanted);
 
 }  // namespace melvora

@@ -19,7 +19,7 @@ fs::path ProgramFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
-ModuleSpec Spec(const fs::path& path, const char* entry = "MelvoraTestEntry") {
+ModuleRequest Request(const fs::path& path, const char* entry = "MelvoraTestEntry") {
     return {"unused.so", entry, TestModuleVersion, "Testmodul", path};
 }
 
@@ -82,7 +82,7 @@ class Refused : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refused, SaysWhyInOneLine) {
     const RefusalCase& c = GetParam();
-    const ModuleLoad load = LoadPrivateModule(Spec(c.path, c.entry));
+    const ModuleLoad load = LoadPrivateModule(Request(c.path, c.entry));
     EXPECT_EQ(load.table, nullptr);
     EXPECT_EQ(load.problem.rfind(c.expectedStart, 0), 0u) << load.problem;
     for (const std::string& part : c.alsoSaid)
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(ModuleLoader, Refused, ::testing::ValuesIn(Refusals()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ModuleLoader, TakesTheTableOfItsVersion) {
-    const ModuleLoad load = LoadPrivateModule(Spec(MELVORA_TEST_GOOD_MODULE));
+    const ModuleLoad load = LoadPrivateModule(Request(MELVORA_TEST_GOOD_MODULE));
     ASSERT_NE(load.table, nullptr) << load.problem;
     EXPECT_EQ(load.problem, "");
     EXPECT_EQ(load.table->abiVersion, TestModuleVersion);
@@ -115,25 +115,25 @@ TEST(ModuleLoader, SearchesBesideTheProgramThenTheModuleFolderBesideIt) {
         PlacedFile built(MELVORA_TEST_GOOD_MODULE, beside);
         EXPECT_EQ(FindPrivateModule("melvora-test-order.so"), beside);
         // The first found is the one loaded: the good one, not the one of another version.
-        ModuleSpec spec{
+        ModuleRequest wanted{
             "melvora-test-order.so", "MelvoraTestEntry", TestModuleVersion, "Testmodul", {}};
-        const ModuleLoad load = LoadPrivateModule(spec);
+        const ModuleLoad load = LoadPrivateModule(wanted);
         EXPECT_NE(load.table, nullptr) << load.problem;
     }
 }
 
 TEST(ModuleLoader, KeepsWhatLoadedAndTriesAgainWhatDidNot) {
-    const ModuleSpec spec{
+    const ModuleRequest wanted{
         "melvora-test-cached.so", "MelvoraTestEntry", TestModuleVersion, "Testmodul", {}};
-    EXPECT_EQ(LoadPrivateModule(spec).problem, "Testmodul nicht gefunden");
+    EXPECT_EQ(LoadPrivateModule(wanted).problem, "Testmodul nicht gefunden");
     const MelvoraModuleHeader* first = nullptr;
     {
         PlacedFile placed(MELVORA_TEST_GOOD_MODULE, ProgramFolder() / "melvora-test-cached.so");
-        first = LoadPrivateModule(spec).table;
+        first = LoadPrivateModule(wanted).table;
         ASSERT_NE(first, nullptr);
     }
     // The file is gone: the module loaded is still there, and answers from the cache.
-    const ModuleLoad again = LoadPrivateModule(spec);
+    const ModuleLoad again = LoadPrivateModule(wanted);
     EXPECT_EQ(again.table, first);
     EXPECT_EQ(again.problem, "");
     EXPECT_EQ(TableOf<MelvoraTestModule>(again)->answer(), 42);
