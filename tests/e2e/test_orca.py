@@ -3,14 +3,20 @@ come through xdotool as from a keyboard, and what Orca speaks is read from its s
 Each step names what must be heard after its key; a step fails naming what it expected and what
 was heard. The delays from each key to what it made Orca say are printed as a table."""
 
+import os
 import re
+import signal
+import subprocess
+import sys
 import time
 
 import pytest
 
 from screen import BLACK_KEYS, BLACK_LIT, WHITE_LIT, WINDOW_TITLE, key_colours
-from support.orca import ScreenReader
+from support.orca import ScreenReader, other_orcas
 from support.program import Program
+from support.service import poll
+from support.xserver import START_TIMEOUT
 
 # Seconds a step may take to be heard. The goal is a second on an idle machine (the printed
 # table shows the delays measured); beside the rest of the suite Orca and the program may take
@@ -157,3 +163,60 @@ def test_the_whole_job_by_ear(listener):
             ear.step(what, key, patterns)
     finally:
         print(ear.table())
+
+
+# A reader in a process of its own, as another copy of the suite would start one: it says
+# "reading" once its Orca has greeted, then waits to be killed.
+OTHER_READER = r"""
+import sys, time
+sys.path.insert(0, sys.argv[1])
+from support.orca import ScreenReader
+from support.xserver import XServer
+with XServer() as xserver, ScreenReader(xserver) as reader:
+    print("reading", reader.orca.pid, *(p.pid for p in reader.processes), flush=True)
+    time.sleep(1000)
+"""
+
+
+def other_reader():
+    here = os.path.dirname(os.path.abspath(__file__))
+    return subprocess.Popen([sys.executable, "-c", OTHER_READER, here],
+                            stdout=subprocess.PIPE, text=True)
+
+
+def test_a_second_reader_waits_and_leaves_the_first_one_reading(xserver):
+    """Orca allows one instance per user and kills the others with --replace; a second copy of
+    the suite must neither end this test's Orca nor fail, but wait until it has gone."""
+    with ScreenReader(xserver) as reader:
+        other = other_reader()
+        try:
+            time.sleep(3)
+            assert reader.orca.poll() is None, "the first reader's Orca was ended"
+            assert other_orcas() == [reader.orca.pid]
+            assert other.poll() is None, "the second reader gave up instead of waiting"
+            reader.close()
+            line = other.stdout.readline().split()  # blocks until it reads, or ends
+            assert line[:1] == ["reading"] and other_orcas() == [int(line[1])], line
+        finally:
+            other.kill()
+            other.wait()
+
+
+def test_a_killed_test_leaves_no_reader_behind():
+    """A test killed outright (a CTest timeout sends SIGKILL) takes its Orca, speech server and
+    buses with it."""
+    other = other_reader()
+    line = other.stdout.readline().split()
+    assert line[:1] == ["reading"], line
+    groups = {os.getpgid(int(pid)) for pid in line[1:]}  # bus, speech server, Orca, ...
+    os.kill(other.pid, signal.SIGKILL)
+    other.wait()
+
+    def alive(group):
+        try:
+            os.killpg(group, 0)
+            return True
+        except ProcessLookupError:
+            return False
+    assert poll(lambda: not any(alive(g) for g in groups) and not other_orcas(),
+                START_TIMEOUT), f"left behind: groups {[g for g in groups if alive(g)]}"

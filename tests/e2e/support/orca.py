@@ -10,17 +10,26 @@ private X server, its speech written to a file instead of a sound card:
 speech-dispatcher runs with a generic output module whose "synthesis" appends each utterance,
 with the time it was handed over, to a file; that file is what Orca spoke. Everything (bus,
 accessibility bus, speech server, Orca) lives in a folder of its own and is stopped on close,
-also when the test fails.
+also when the test fails, and by the guard when the test process is killed.
+
+Orca allows one instance per user: on start it refuses to run beside another, and with
+--replace it kills every other process of this user named "orca". So a reader holds a lock
+per user for its whole life, and a second copy of the suite on the same machine waits for it
+instead of killing its Orca mid-test (which left that test hearing nothing at all).
 """
 
+import fcntl
 import os
 import shutil
 import subprocess
 import tempfile
 import time
 
-from .service import poll, read_log, stop, without_displays
+from . import guard
+from .service import poll, read_log, without_displays
 from .xserver import START_TIMEOUT, StartError
+
+LOCK_TIMEOUT = 480.0  # seconds to wait for another reader of this user to finish
 
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -46,6 +55,21 @@ GenericLanguage "en" "en" "utf-8"
 """
 
 
+def _try_lock(f):
+    try:
+        fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        return True
+    except BlockingIOError:
+        return False
+
+
+def other_orcas():
+    """The processes of this user that Orca counts as a running Orca."""
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                           capture_output=True, text=True)
+    return [int(p) for p in found.stdout.split()]
+
+
 class Utterance:
     def __init__(self, at, text):
         self.at, self.text = at, text
@@ -59,13 +83,29 @@ class ScreenReader:
         self.xserver = xserver
         self.tmp = tempfile.mkdtemp(prefix="melvora-orca-")
         self.processes = []
+        self.lock = None
         self.spoken_path = os.path.join(self.tmp, "spoken.txt")
         open(self.spoken_path, "w").close()
         try:
+            self._take_orca()
             self._start()
         except BaseException:
             self.close()
             raise
+
+    # -- the one Orca of this user
+
+    def _take_orca(self):
+        path = os.path.join(tempfile.gettempdir(), f"melvora-orca-{os.getuid()}.lock")
+        self.lock = open(path, "a")
+        if not poll(lambda: _try_lock(self.lock), LOCK_TIMEOUT, interval=0.2):
+            raise StartError(f"another screen reader test of this user held {path} for "
+                             f"{LOCK_TIMEOUT:.0f} s")
+        # A reader whose test was killed is ended by that test's guard, shortly after the
+        # lock came free; an Orca that stays is someone's own, and is left alone.
+        if not poll(lambda: not other_orcas(), START_TIMEOUT, interval=0.2):
+            raise StartError(f"an Orca of this user runs (process {other_orcas()}); the test "
+                             "needs Orca to itself and does not end someone's screen reader")
 
     # -- start-up
 
@@ -88,9 +128,8 @@ class ScreenReader:
     def _spawn(self, name, command, env, **kwargs):
         log = open(os.path.join(self.tmp, name + ".log"), "wb")
         try:
-            process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log,
-                                       stderr=subprocess.STDOUT, start_new_session=True,
-                                       **kwargs)
+            process = guard.start(command, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                  stderr=subprocess.STDOUT, **kwargs)
         finally:
             log.close()
         self.processes.append(process)
@@ -110,8 +149,8 @@ class ScreenReader:
         env["SPEECHD_ADDRESS"] = self._start_speech(env)
         self.env_ = env
         debug = os.environ.get("MELVORA_ORCA_DEBUG")  # a file for Orca's own debug output
-        self.orca = self._spawn("orca", ["orca", "--replace"]
-                                + ([f"--debug-file={debug}"] if debug else []), env)
+        self.orca = self._spawn("orca", ["orca"]
+                                + (["--debug", f"--debug-file={debug}"] if debug else []), env)
         # Orca greets once it listens; before that keys and events pass unheard.
         if not self.wait_for(0, lambda text: bool(text), START_TIMEOUT):
             raise StartError(f"Orca said nothing at start-up; its log: {self.log('orca')!r}; "
@@ -126,11 +165,11 @@ class ScreenReader:
         return address
 
     def _spawn_bus(self, env):
-        process = subprocess.Popen(
+        process = guard.start(
             ["dbus-run-session", "--", "sh", "-c",
              'echo "$DBUS_SESSION_BUS_ADDRESS"; exec sleep 1000000'],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL, start_new_session=True)
+            stderr=subprocess.DEVNULL)
         self.processes.append(process)
         return process
 
@@ -220,10 +259,14 @@ class ScreenReader:
                 except ProcessLookupError:
                     pass
                 process.wait()
+            guard.forget(process)
             if process.stdout:
                 process.stdout.close()
         self.processes = []
         shutil.rmtree(self.tmp, ignore_errors=True)
+        if self.lock:  # only now: Orca has gone
+            self.lock.close()
+            self.lock = None
 
     def __enter__(self):
         return self
