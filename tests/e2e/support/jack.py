@@ -23,7 +23,6 @@ the suite) take each other's socket away, and the server that connects to it the
 server of the tests holds a per-user lock for its whole life (ServerTurn), and the JACK tests
 of the machine take turns.
 """
-import fcntl
 import os
 import subprocess
 import tempfile
@@ -31,7 +30,7 @@ import time
 
 from . import guard, jack_registry
 from .jack_observer import Observer
-from .service import poll, start_server, stop
+from .service import poll, start_server, stop, try_lock
 
 START_TIMEOUT = 15.0
 LSP_TIMEOUT = 5.0
@@ -64,7 +63,7 @@ class ServerTurn:
         if cls.holders == 0:
             path = os.path.join(tempfile.gettempdir(), f"melvora-jack-{os.getuid()}.lock")
             cls.file = open(path, "a")
-            if not poll(lambda: _try_lock(cls.file), TURN_TIMEOUT, interval=0.1):
+            if not poll(lambda: try_lock(cls.file), TURN_TIMEOUT, interval=0.1):
                 cls.file.close()
                 cls.file = None
                 raise RuntimeError(f"other JACK tests of this user held {path} for "
@@ -77,14 +76,6 @@ class ServerTurn:
         if cls.holders == 0:
             cls.file.close()
             cls.file = None
-
-
-def _try_lock(f):
-    try:
-        fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        return True
-    except BlockingIOError:
-        return False
 
 
 class JackServer:

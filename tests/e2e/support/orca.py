@@ -18,7 +18,6 @@ per user for its whole life, and a second copy of the suite on the same machine 
 instead of killing its Orca mid-test (which left that test hearing nothing at all).
 """
 
-import fcntl
 import os
 import shutil
 import subprocess
@@ -26,7 +25,7 @@ import tempfile
 import time
 
 from . import guard
-from .service import poll, read_log, without_displays
+from .service import poll, read_log, try_lock, without_displays
 from .xserver import START_TIMEOUT, StartError
 
 LOCK_TIMEOUT = 480.0  # seconds to wait for another reader of this user to finish
@@ -53,14 +52,6 @@ AddVoice "en" "MALE1" "en"
 GenericLanguage "de" "de" "utf-8"
 GenericLanguage "en" "en" "utf-8"
 """
-
-
-def _try_lock(f):
-    try:
-        fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        return True
-    except BlockingIOError:
-        return False
 
 
 def other_orcas():
@@ -98,7 +89,7 @@ class ScreenReader:
     def _take_orca(self):
         path = os.path.join(tempfile.gettempdir(), f"melvora-orca-{os.getuid()}.lock")
         self.lock = open(path, "a")
-        if not poll(lambda: _try_lock(self.lock), LOCK_TIMEOUT, interval=0.2):
+        if not poll(lambda: try_lock(self.lock), LOCK_TIMEOUT, interval=0.2):
             raise StartError(f"another screen reader test of this user held {path} for "
                              f"{LOCK_TIMEOUT:.0f} s")
         # A reader whose test was killed is ended by that test's guard, shortly after the
