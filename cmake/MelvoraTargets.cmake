@@ -2,7 +2,7 @@
 # headers each library shows the targets that link it.
 
 # Flags for the project's own targets only, so that another compiler or a consumer of the
-# libraries is not surprised; melvora_link_build_flags() links it to every target at the end.
+# libraries is not surprised; melvora_link_flags_everywhere() links it to every target at the end.
 add_library(melvora_build_flags INTERFACE)
 target_compile_options(melvora_build_flags INTERFACE
   -Wall -Wextra -Wpedantic
@@ -18,18 +18,19 @@ target_compile_definitions(melvora_build_flags INTERFACE
 target_link_options(melvora_build_flags INTERFACE
   $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie> LINKER:-z,relro,-z,now)
 
-# Links melvora_build_flags to every library, module and program defined in `dir` and below.
-function(melvora_link_build_flags dir)
+# Links the interface target `flags` to every library, module and program defined in `dir` and
+# below.
+function(melvora_link_flags_everywhere flags dir)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
-      target_link_libraries(${target} PRIVATE melvora_build_flags)
+      target_link_libraries(${target} PRIVATE ${flags})
     endif()
   endforeach()
   get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
   foreach(subdir IN LISTS subdirs)
-    melvora_link_build_flags("${subdir}")
+    melvora_link_flags_everywhere(${flags} "${subdir}")
   endforeach()
 endfunction()
 
