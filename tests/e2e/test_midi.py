@@ -51,6 +51,15 @@ def midi_program(program_path, xserver, jack, tmp_path):
         close_gracefully(program)
 
 
+def keyboard_into_program(jack):
+    """A keyboard "Spieler:Tasten" connected to the program's input, once the connection carries
+    events."""
+    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
+                          "Tasten")
+    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    return sender
+
+
 def close_gracefully(program):
     """Closes the window as a user does, so that the program leaves JACK in order; a client
     killed under it can take the server with it."""
@@ -104,9 +113,7 @@ def test_played_chords_show_as_clicked_ones(jack, midi_program, screen_of):
     program = midi_program()
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"),
-                          "Melvora:Eingang", "Tasten")
-    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    sender = keyboard_into_program(jack)
     family = YAMAHA
     for what, wanted_family, notes, lit, part in PLAYED:
         if wanted_family != family:
@@ -168,9 +175,7 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
                    [0x90, 42, 100], [0x90, 43, 100], [0x80, 42, 64], [0x80, 43, 64]]
 
     # A chord played into the program is not sent back.
-    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"),
-                          "Melvora:Eingang", "Tasten")
-    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    sender = keyboard_into_program(jack)
     for message in note_messages([60, 64, 67], 0x90, 100):
         sender.send_message(message)
     screen.expect(lit=["c'"], what="C played")
@@ -372,9 +377,7 @@ def test_letting_go_changes_nothing(jack, midi_program, screen_of):
     program = midi_program()
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
-                     "Tasten")
-    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    sender = keyboard_into_program(jack)
     family = YAMAHA
     for wanted in (YAMAHA, CASIO, ROLAND, HONER):
         screen.choose_family(family, wanted)
@@ -399,9 +402,7 @@ def test_a_chord_over_a_held_bass_is_taken(jack, midi_program, screen_of):
     program = midi_program()
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
-                     "Tasten")
-    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    sender = keyboard_into_program(jack)
     sender.send_message([0x90, 48, 90])  # the left hand holds c
     time.sleep(0.2)
     before = status_pixels(screen)
@@ -417,9 +418,7 @@ def test_an_unterminated_system_exclusive_leaves_the_input_listening(jack, midi_
     program = midi_program()
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
-                     "Tasten")
-    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    sender = keyboard_into_program(jack)
     sender.send_message([0xF0, 0x7E, 0x01])
     for message in note_messages([50, 53, 57], 0x90, 100):  # D minor
         sender.send_message(message)
@@ -432,9 +431,7 @@ def test_drums_on_channel_ten_are_left_out_by_default(jack, midi_program, screen
     program = midi_program(channel=None)
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
-                     "Tasten")
-    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    sender = keyboard_into_program(jack)
     sender.send_message([0x99, 36, 100])  # bass drum and hi-hat on the drums' channel
     sender.send_message([0x99, 42, 100])
     for message in note_messages([57, 60, 64], 0x90, 100):  # A minor
@@ -497,9 +494,7 @@ def test_a_jack_server_killed_and_started_again_is_found_again(jack, midi_progra
     jack.wait_for_port("Melvora:Eingang", timeout=5)
     own_output(jack)
     assert poll(lambda: status_pixels(screen) == before, 5), "the status did not come back"
-    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
-                     "Tasten")
-    jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
+    sender = keyboard_into_program(jack)
     for message in note_messages([50, 53, 57], 0x90, 100):
         sender.send_message(message)
     screen.expect(lit=["cis", "d"], what="Dm after the server came back")
