@@ -51,10 +51,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MELVORA_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries from what the binaries link; the fonts that stand in for "Arial" and "Times New Roman",
-# a General MIDI soundfont for the sound, and Qt's Wayland plugin are found by nothing, so named.
+# DejaVu Sans for the controls without a font of their own (fontconfig's "sans-serif": without
+# it a minimal system resolves that to Nimbus Sans or even a monospace font), a General MIDI
+# soundfont for the sound, and Qt's Wayland plugin are found by nothing, so named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-liberation2, timgm6mb-soundfont | sf2-soundfont-gm, qt6-wayland")
+    "fonts-liberation2, fonts-dejavu-core, timgm6mb-soundfont | sf2-soundfont-gm, qt6-wayland")
 # Qt's own German texts for the print preview and print dialog; without them those read English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 

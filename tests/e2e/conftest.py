@@ -16,6 +16,7 @@ import re
 import pytest
 
 from screen import WINDOW_TITLE, Screen
+from support import fonts
 from support.atspi import PrivateSessionBus, connect
 from support.jack import JackServer
 from support.program import Program
@@ -110,6 +111,9 @@ def save_screenshot(pytestconfig):
 
     def save(image, name):
         if folder:
+            problem = fonts.reference_font_problem(fonts.pin(dict(os.environ)))
+            if problem:
+                pytest.fail(f"{name} is not written: {problem}")
             os.makedirs(folder, exist_ok=True)
             image.save_png(os.path.join(folder, name))
 

@@ -10,7 +10,7 @@ import tempfile
 import pytest
 
 from screen import SETTLE_TIMEOUT, WINDOW_SIZE, WINDOW_TITLE, field_problems, keyboard_problems
-from support import png
+from support import fonts, png
 from support.wayland import Weston, find_area, wait_for
 from support.program import Program
 from support.xserver import START_TIMEOUT
@@ -83,6 +83,8 @@ def keep(pytestconfig, request):
 def window_place(native, reference, keep):
     """Where the window's inner area stands on the compositor's output, once it shows
     `reference` exactly."""
+    problem = fonts.reference_font_problem(native.weston.env())
+    assert problem is None, problem
     shots = []
 
     def probe():

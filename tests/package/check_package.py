@@ -22,7 +22,7 @@ import sys
 E2E_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
 sys.path.insert(0, E2E_DIR)
 from screen import SETTLE_TIMEOUT, WINDOW_TITLE  # noqa: E402  (the end-to-end suite's helpers)
-from support import png  # noqa: E402
+from support import fonts, png  # noqa: E402
 from support.program import Program  # noqa: E402
 from support.xserver import XServer  # noqa: E402
 from support.service import poll  # noqa: E402
@@ -44,7 +44,8 @@ INSTALLED_FILES = {
 }
 
 # Run-time needs that no library link reveals, and a few that the links must have brought in.
-NAMED_DEPENDS = ["fonts-liberation2", "timgm6mb-soundfont | sf2-soundfont-gm", "qt6-wayland"]
+NAMED_DEPENDS = ["fonts-liberation2", "fonts-dejavu-core", "timgm6mb-soundfont | sf2-soundfont-gm",
+                 "qt6-wayland"]
 LINKED_DEPENDS = ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"]
 
 
@@ -188,6 +189,9 @@ def check_start_up_screen(reference_path, artifacts):
     suite's reference picture, pixel for pixel."""
     reference = png.read(reference_path)
     with XServer() as server:
+        problem = fonts.reference_font_problem(server.env())
+        if problem:
+            raise Failed(problem)
         program = Program("/usr/bin/melvora", server, WINDOW_TITLE)
         try:
             rows = list(reference.rgb_rows())

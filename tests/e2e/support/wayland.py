@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import time
 
-from . import png
+from . import fonts, png
 from .service import poll, read_log, start_server, stop, without_displays
 from .xserver import START_TIMEOUT, StartError
 
@@ -49,11 +49,12 @@ class Weston:
 
     def env(self, base=None):
         """The environment of a native client: this compositor only, no X display, Qt left to
-        choose its platform; a private settings folder, as on the private X server."""
+        choose its platform; a private settings folder and the reference pictures' fonts, as on
+        the private X server."""
         env = without_displays(base)
         env.update(WAYLAND_DISPLAY=self.name, XDG_RUNTIME_DIR=self.runtime,
                    XDG_CONFIG_HOME=os.path.join(self.tmp, "config"))
-        return env
+        return fonts.pin(env)
 
     def screenshot(self):
         """The whole output as a png.Picture, taken by weston-screenshooter."""

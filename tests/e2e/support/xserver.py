@@ -13,6 +13,7 @@ import time
 from Xlib import X, Xutil, display as xdisplay
 from Xlib.protocol import event as xevent
 
+from . import fonts
 from .service import poll, read_log, start_server, stop, without_displays
 
 START_TIMEOUT = 30.0  # seconds a server or window manager may take to come up
@@ -75,11 +76,12 @@ class XServer:
     def env(self, base=None):
         """The environment for a client of this server: X11 only, this display, the private
         runtime folder, and a private settings folder (the program's remembered choices of the
-        user's own runs must not reach a test, nor a test's choices the user)."""
+        user's own runs must not reach a test, nor a test's choices the user), and the fonts of
+        the reference pictures (fonts.py)."""
         env = without_displays(base)
         env.update(DISPLAY=self.name, XDG_RUNTIME_DIR=self.runtime,
                    XDG_CONFIG_HOME=os.path.join(self.tmp, "config"))
-        return env
+        return fonts.pin(env)
 
     def close(self):
         if self.conn is not None:
