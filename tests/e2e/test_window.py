@@ -1,5 +1,6 @@
 """The window at start-up, closing it, starting without a display or a platform, and the
 settings file at start-up."""
+import configparser
 import os
 import shutil
 import subprocess
@@ -13,6 +14,8 @@ from support.program import Program
 
 CLOSE_TIMEOUT = 10.0  # seconds to wait for the process to end after a close request
 START_TIMEOUT = 30.0  # seconds the program may take to give up without a display
+MENU_ENTRY = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "desktop",
+                          "io.github.melvora.Melvora.desktop")
 
 
 def test_start_up_screen(program, screen, save_screenshot):
@@ -29,6 +32,16 @@ def test_start_up_screen(program, screen, save_screenshot):
         assert any(is_dark(p) for p in image.pixels(rect)), f"{name} shows no text"
     assert group_box_problems(image) == []
     save_screenshot(image, "screenshot-start.png")
+
+
+def test_window_class_is_the_menu_entrys(program):
+    """X11 docks and task switchers find the menu entry (its icon and name) of a window by the
+    class the entry names."""
+    entry = configparser.RawConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(MENU_ENTRY, encoding="utf-8")
+    _, window_class = program.window.get_wm_class()
+    assert entry["Desktop Entry"].get("StartupWMClass") == window_class
 
 
 # How the close is asked for, with or without a window manager, after which input.
