@@ -21,10 +21,10 @@ run_packages=(
 # The web edition (scripts/web.sh) needs only these; its npm packages come from its lock file.
 web_packages=(
   cmake make emscripten chromium fonts-liberation2 python3 python3-fonttools python3-brotli
-  timgm6mb-soundfont
+  timgm6mb-soundfont nodejs
 )
-# node and npm may come from elsewhere than Debian (a newer node brings its own npm).
-command -v npm >/dev/null 2>&1 || web_packages+=(nodejs npm)
+# Debian's npm too, unless the nodejs installed brings its own (NodeSource's, which conflicts).
+[[ "$(dpkg-query -W -f='${Provides}' nodejs 2>/dev/null)" =~ (^|, )npm( |,|$) ]] || web_packages+=(npm)
 
 # The tests: the second compiler, the test and benchmark libraries, and the real programs on the
 # other side of each connection (X and Wayland servers, window manager, screen reader, JACK,

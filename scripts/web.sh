@@ -21,8 +21,10 @@ if [ ! -d web/node_modules/js-synthesizer ] || [ web/package-lock.json -nt web/n
   (cd web && npm ci --no-audit --no-fund)
 fi
 
-# Emscripten's tools run on the machine's node with Debian's node modules. CMake runs the build's
-# own helper (the picture packer) under node; Debian's emcmake would add an option node 20 refuses.
+# Emscripten's tools run on the machine's node with Debian's node modules (Debian's node finds them
+# by itself, another node through NODE_PATH). CMake runs the build's own helper (the picture
+# packer) under that node, named here: Debian's emcmake would add --experimental-wasm-threads,
+# which Debian 12's node 18 takes but node 20 refuses.
 export NODE_PATH=/usr/share/nodejs
 cmake -S . -B build/web -DMELVORA_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \

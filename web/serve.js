@@ -59,7 +59,13 @@ function serve(root, port = 0) {
     server.on('error', reject);
     server.listen(port, '127.0.0.1', () => {
       const url = `http://127.0.0.1:${server.address().port}/`;
-      resolve({url, server, close: () => new Promise((done) => server.close(done))});
+      // Idle keep-alive connections (a test's own requests) are closed at once, as node 19 and
+      // later do in close() itself; node 18 would wait for them to time out.
+      const close = () => new Promise((done) => {
+        server.close(done);
+        server.closeIdleConnections();
+      });
+      resolve({url, server, close});
     });
   });
 }
