@@ -88,9 +88,10 @@ tests dev ctest --preset dev -j"$jobs"
 
 # Everything built again by Clang, whose warnings are not GCC's, also with warnings as errors;
 # its tests without the end-to-end, storm and package runs, which check the program as a whole
-# and ran above.
+# and ran above, and without the web edition's, whose site is built by Emscripten whatever the
+# desktop compiler.
 build_stage clang
-tests clang ctest --preset clang -j"$jobs" --no-tests=error -LE '^(e2e|storm|package|desktop)$'
+tests clang ctest --preset clang -j"$jobs" --no-tests=error -LE '^(e2e|storm|package|desktop|web)$'
 
 # The tests whose code runs on more than one thread, under ThreadSanitizer: the start-up warm-ups,
 # events posted from another thread (as MIDI input is), the program on Qt with its warm-ups and a
