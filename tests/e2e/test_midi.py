@@ -626,3 +626,17 @@ def test_servers_of_two_tests_take_turns():
         other.kill()
         other.wait()
         server.close()
+
+def test_a_registry_lock_without_a_registry_file_is_an_empty_registry(monkeypatch, tmp_path):
+    """JACK's registry is a file in /dev/shm, its lock a SysV semaphore: where the two are not
+    private alike (a /dev/shm of its own beside the IPC of other JACK servers), the lock is there
+    and the file is not. No server is registered then, and what a dead server of the tests left
+    in /dev/shm is still cleared."""
+    JackServer().stopped_cleanly()  # from now on the lock exists
+    monkeypatch.setattr(jack_registry, "REGISTRY", str(tmp_path / "jack-shm-registry"))
+    name = jack_registry.new_name()
+    left = os.path.join(jack_registry.SHM, f"jack_{name}_{os.getuid()}_0")
+    open(left, "w").close()
+    jack_registry.forget_dead_servers(own=[name])
+    assert jack_registry.entries() == []
+    assert not os.path.exists(left)
