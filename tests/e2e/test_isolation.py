@@ -7,6 +7,7 @@ namespaces inside those."""
 
 import os
 import shutil
+import select
 import signal
 import socket
 import subprocess
@@ -146,19 +147,38 @@ def users_orca(tmp_path):
     stop(process)
 
 
-def test_beside_the_users_orca_the_tests_orca_reads_and_kills_nothing(users_orca, program_path):
+# A screen reader test's reader: it says "reading" once its Orca has greeted, and stops when its
+# input closes.
+READER = r"""
+import sys
+sys.path.insert(0, sys.argv[1])
+from support.orca import ScreenReader
+from support.xserver import XServer
+with XServer() as xserver, ScreenReader(xserver) as reader:
+    print("reading", flush=True)
+    sys.stdin.read()
+"""
+
+
+def test_beside_the_users_orca_the_tests_orca_reads_unseen_and_kills_nothing(users_orca):
     """Orca refuses to start beside another Orca of the user, and with --replace kills every
-    process of the user named orca. The screen reader's test that starts a real Orca (it must
-    greet) passes, and what orca --replace does (pkill -x orca for this user) inside the
-    namespaces finds nothing to kill."""
-    orca_tests = os.path.join(HERE, "test_orca.py")
-    result = isolated([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider",
-                       orca_tests, "-k", "killed_test_leaves_no_reader",
-                       "--program", program_path])
-    assert result.returncode == 0 and "1 passed" in result.stdout, \
-        result.stdout[-3000:] + result.stderr[-2000:]
-    replace = isolated(["pkill", "-KILL", "-u", str(os.getuid()), "-x", "orca"])
-    assert replace.returncode == 1, "pkill found an orca to kill"  # 1: nothing matched
+    process of the user named orca. The test's Orca greets beside the user's; the user's own
+    look for Orcas (pgrep -x orca) does not find it meanwhile, and what orca --replace does
+    (pkill -x orca for this user) finds nothing to kill from inside the namespaces."""
+    reader = subprocess.Popen([sys.executable, LAUNCHER, "--", sys.executable, "-c", READER,
+                               HERE], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=True)
+    try:
+        said = select.select([reader.stdout], [], [], INNER_TIMEOUT)[0]
+        assert said and reader.stdout.readline() == "reading\n", \
+            f"no reader came up: {reader.stderr.read() if reader.poll() is not None else ''}"
+        assert pgrep_orca() == [users_orca.pid], "the test's Orca shows as an Orca of the user"
+        replace = isolated(["pkill", "-KILL", "-u", str(os.getuid()), "-x", "orca"])
+        assert replace.returncode == 1, "pkill found an orca to kill"  # 1: nothing matched
+    finally:
+        reader.stdin.close()
+        code = reader.wait(timeout=60)
+    assert code == 0, reader.stderr.read()
     assert users_orca.poll() is None and pgrep_orca() == [users_orca.pid]
 
 

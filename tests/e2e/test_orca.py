@@ -184,14 +184,6 @@ def other_reader():
                             stdout=subprocess.PIPE, text=True)
 
 
-def orcas():
-    """The processes of this user that Orca counts as a running Orca: in the test's namespaces,
-    only the test's own."""
-    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                           capture_output=True, text=True)
-    return [int(p) for p in found.stdout.split()]
-
-
 def test_a_killed_test_leaves_no_reader_behind():
     """A test killed outright (a CTest timeout sends SIGKILL) takes its Orca, speech server and
     buses with it."""
@@ -208,5 +200,4 @@ def test_a_killed_test_leaves_no_reader_behind():
             return True
         except ProcessLookupError:
             return False
-    assert poll(lambda: not any(alive(g) for g in groups) and not orcas(),
-                START_TIMEOUT), f"left behind: groups {[g for g in groups if alive(g)]}"
+    assert poll(lambda: not any(alive(g) for g in groups), START_TIMEOUT), f"left behind: groups {[g for g in groups if alive(g)]}"

@@ -16,7 +16,9 @@ Orca allows one instance per user: on start it refuses to run beside another pro
 user named "orca" (the user's own screen reader, or another copy of the suite's), and with
 --replace it kills them all. So the tests that start a reader run in namespaces of their own
 (isolated.py), where Orca's look for others (pgrep -u UID -x orca) sees only the test's
-processes.
+processes. The other way round the namespaces hide nothing (a process list outside shows the
+processes inside), so the test's Orca runs under another name (orca_name/setproctitle.py): the
+user's own Orca neither refuses to start beside it nor kills it.
 """
 
 import os
@@ -30,6 +32,7 @@ from .service import poll, read_log, without_displays
 from .xserver import START_TIMEOUT, StartError
 
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+ORCA_NAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_name")
 
 SPEECHD_CONF = """\
 AudioOutputMethod "alsa"
@@ -117,7 +120,8 @@ class ScreenReader:
         self.env_ = env
         debug = os.environ.get("MELVORA_ORCA_DEBUG")  # a file for Orca's own debug output
         self.orca = self._spawn("orca", ["orca"]
-                                + (["--debug", f"--debug-file={debug}"] if debug else []), env)
+                                + (["--debug", f"--debug-file={debug}"] if debug else []),
+                                dict(env, PYTHONPATH=ORCA_NAME))
         # Orca greets once it listens; before that keys and events pass unheard.
         if not self.wait_for(0, lambda text: bool(text), START_TIMEOUT):
             raise StartError(f"Orca said nothing at start-up; its log: {self.log('orca')!r}; "
