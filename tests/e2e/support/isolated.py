@@ -13,8 +13,10 @@ JACK and Orca keep state that every process of a user shares, whatever the serve
 - Orca runs once per user: it finds the others with `pgrep -u UID -x orca`, refuses to start
   beside one, and with --replace kills them.
 Inside the namespaces /dev/shm and SysV IPC are empty, and /proc lists only the command's own
-processes: its JACK servers, clients and Orca neither see nor are seen by the user's own, nor
-another copy of the suite. The network namespace stays shared: X display numbers are taken by
+processes: its JACK servers and clients neither see nor are seen by the user's own, nor by
+another copy of the suite's, and its Orca sees no other. (A process list outside still shows
+the processes inside; orca.py says how the user's own Orca is kept from counting the test's.)
+The network namespace stays shared: X display numbers are taken by
 binding abstract sockets there, so two suites' Xvfb still choose different displays.
 
 The command's processes end with the namespace: its first process (the reaper below) is killed
