@@ -128,6 +128,17 @@ def test_beside_the_users_jack_and_clients_opening_the_jack_tests_pass(users_jac
     assert taken == [], f"sockets of clients opening were taken: {taken}"
 
 
+def test_beside_the_users_jack_the_program_finds_no_midi_system(users_jack, program_path):
+    """The program looks for JACK under the default name, and its start-up screen's MIDI status
+    says what it found: the Wayland start-up test, which compares the window pixel for pixel
+    with the reference picture (no MIDI system), passes beside the user's server too."""
+    result = isolated([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider",
+                       os.path.join(HERE, "test_wayland.py"), "-k", "test_start_up_screen",
+                       "--program", program_path])
+    assert result.returncode == 0 and "1 passed" in result.stdout, \
+        result.stdout[-3000:] + result.stderr[-2000:]
+
+
 def pgrep_orca():
     """What Orca counts as a running Orca of this user."""
     found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
