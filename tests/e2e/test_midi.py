@@ -2,7 +2,6 @@
 write their texts as clicks do; chords clicked on screen come out of the program's output as the
 one-finger keys and are let go; with no MIDI server the program runs and says so."""
 import os
-import select
 import signal
 import subprocess
 import sys
@@ -574,9 +573,10 @@ def left_by(name):
 
 
 def test_what_a_killed_server_left_stays_while_its_test_runs():
-    """Another copy of the suite on the machine clears what dead servers of the tests left
-    whenever it starts a server of its own; what the killed server of a test that still runs
-    left (the socket the program's look at a MIDI system sees) stays until that test stops it."""
+    """Another test process (a helper of the test, or the guard of one that ended) clears what
+    dead servers of the tests left whenever it starts a server of its own; what the killed
+    server of a test that still runs left (the socket the program's look at a MIDI system sees)
+    stays until that test stops it."""
     server = JackServer()
     name = server.name
     os.kill(server.proc.pid, signal.SIGKILL)
@@ -592,37 +592,16 @@ def test_what_a_killed_server_left_stays_while_its_test_runs():
     assert left_by(name) == ([], [])
 
 
-# A server with its observer in a process of its own, as another copy of the suite would start
-# one: it says "up" once the observer has opened, then waits to be killed.
-OTHER_SERVER = r"""
-import sys, time
-sys.path.insert(0, sys.argv[1])
-from support.jack import JackServer
-with JackServer() as server:
-    print("up", server.name, flush=True)
-    time.sleep(1000)
-"""
-
-
-def test_servers_of_two_tests_take_turns():
-    """A client's socket in /dev/shm is named by the client alone, whatever its server: the
-    observer of a server in another test would take this one's away. The other test's server
-    waits until this one has closed, and then comes up."""
-    server = JackServer()
-    other = subprocess.Popen([sys.executable, "-c", OTHER_SERVER,
-                              os.path.dirname(os.path.abspath(__file__))],
-                             stdout=subprocess.PIPE, text=True)
-    try:
-        said, _, _ = select.select([other.stdout], [], [], 3.0)
-        assert not said, f"beside this server the other test said {other.stdout.readline()!r}"
-        theirs = f"{jack_registry.PREFIX}{other.pid}-".encode()
-        assert [e for e in jack_registry.entries() if theirs in e[2]] == [], \
-            "the other test's server started beside this one"
-        assert "system:playback_1" in server.ports()
-        server.stopped_cleanly()
-        line = other.stdout.readline().split()  # blocks until it is up, or ends
-        assert line[:1] == ["up"], line
-    finally:
-        other.kill()
-        other.wait()
-        server.close()
+def test_a_registry_lock_without_a_registry_file_is_an_empty_registry(monkeypatch, tmp_path):
+    """JACK's registry is a file in /dev/shm, its lock a SysV semaphore: where the two are not
+    private alike (a /dev/shm of its own beside the IPC of other JACK servers), the lock is there
+    and the file is not. No server is registered then, and what a dead server of the tests left
+    in /dev/shm is still cleared."""
+    JackServer().stopped_cleanly()  # from now on the lock exists
+    monkeypatch.setattr(jack_registry, "REGISTRY", str(tmp_path / "jack-shm-registry"))
+    name = jack_registry.new_name()
+    left = os.path.join(jack_registry.SHM, f"jack_{name}_{os.getuid()}_0")
+    open(left, "w").close()
+    jack_registry.forget_dead_servers(own=[name])
+    assert jack_registry.entries() == []
+    assert not os.path.exists(left)

@@ -13,7 +13,7 @@ import time
 import pytest
 
 from screen import BLACK_KEYS, BLACK_LIT, WHITE_LIT, WINDOW_TITLE, key_colours
-from support.orca import ScreenReader, other_orcas
+from support.orca import ScreenReader
 from support.program import Program
 from support.service import poll
 from support.xserver import START_TIMEOUT
@@ -165,8 +165,8 @@ def test_the_whole_job_by_ear(listener):
         print(ear.table())
 
 
-# A reader in a process of its own, as another copy of the suite would start one: it says
-# "reading" once its Orca has greeted, then waits to be killed.
+# A reader in a process of its own, as a test process starts one: it says "reading" once its
+# Orca has greeted, then waits to be killed.
 OTHER_READER = r"""
 import sys, time
 sys.path.insert(0, sys.argv[1])
@@ -182,24 +182,6 @@ def other_reader():
     here = os.path.dirname(os.path.abspath(__file__))
     return subprocess.Popen([sys.executable, "-c", OTHER_READER, here],
                             stdout=subprocess.PIPE, text=True)
-
-
-def test_a_second_reader_waits_and_leaves_the_first_one_reading(xserver):
-    """Orca allows one instance per user and kills the others with --replace; a second copy of
-    the suite must neither end this test's Orca nor fail, but wait until it has gone."""
-    with ScreenReader(xserver) as reader:
-        other = other_reader()
-        try:
-            time.sleep(3)
-            assert reader.orca.poll() is None, "the first reader's Orca was ended"
-            assert other_orcas() == [reader.orca.pid]
-            assert other.poll() is None, "the second reader gave up instead of waiting"
-            reader.close()
-            line = other.stdout.readline().split()  # blocks until it reads, or ends
-            assert line[:1] == ["reading"] and other_orcas() == [int(line[1])], line
-        finally:
-            other.kill()
-            other.wait()
 
 
 def test_a_killed_test_leaves_no_reader_behind():
@@ -218,5 +200,4 @@ def test_a_killed_test_leaves_no_reader_behind():
             return True
         except ProcessLookupError:
             return False
-    assert poll(lambda: not any(alive(g) for g in groups) and not other_orcas(),
-                START_TIMEOUT), f"left behind: groups {[g for g in groups if alive(g)]}"
+    assert poll(lambda: not any(alive(g) for g in groups), START_TIMEOUT), f"left behind: groups {[g for g in groups if alive(g)]}"

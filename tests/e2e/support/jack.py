@@ -14,14 +14,13 @@ that is not careful:
   and connections are read by one observer client that stays for the server's whole life.
 The server checks at its stop that it ran until then and ended cleanly.
 
-And one thing in JACK is shared by all servers of a user: a client's notification socket is
-/dev/shm/jack_<client name>_<uid>_0, whatever its server. A client that opens binds that path,
-unlinking any other's; one that closes unlinks it. So two clients of one name on two servers at
-once (this observer, the peers and the program, in two tests side by side, or in two copies of
-the suite) take each other's socket away, and the server that connects to it then finds none:
-"Cannot connect to client name = Beobachter" in jackd's log, status 0x21 for the client. So a
-server of the tests holds a per-user lock for its whole life (ServerTurn), and the JACK tests
-of the machine take turns.
+And JACK shares things among all processes of a user, whatever the server: a client binds its
+notification socket /dev/shm/jack_<client name>_<uid>_0 while it opens, unlinking any other's,
+so two clients of one name opening at once on two servers take each other's socket ("Cannot
+connect to client name = Beobachter" in jackd's log, status 0x21 for the client); and the
+registry of servers (in /dev/shm, with a SysV semaphore) has room for eight. The tests that
+start servers therefore run in namespaces of their own (isolated.py), where /dev/shm and SysV
+IPC are theirs alone: the user's own JACK clients and another copy of the suite stay out.
 """
 import os
 import subprocess
@@ -30,7 +29,7 @@ import time
 
 from . import guard, jack_registry
 from .jack_observer import Observer
-from .service import poll, start_server, stop, try_lock
+from .service import poll, start_server, stop
 
 START_TIMEOUT = 15.0
 LSP_TIMEOUT = 5.0
@@ -48,48 +47,16 @@ def realtime_options():
     return ["--realtime", "-P", "20"] if allowed else ["--no-realtime"]
 
 
-TURN_TIMEOUT = 480.0  # seconds to wait while other tests of this user have JACK servers
-
-
-class ServerTurn:
-    """The per-user lock for JACK servers of the tests, taken by the first server of this
-    process and given back when its last one closes (a test may hold two at once)."""
-
-    holders = 0
-    file = None
-
-    @classmethod
-    def take(cls):
-        if cls.holders == 0:
-            path = os.path.join(tempfile.gettempdir(), f"melvora-jack-{os.getuid()}.lock")
-            cls.file = open(path, "a")
-            if not poll(lambda: try_lock(cls.file), TURN_TIMEOUT, interval=0.1):
-                cls.file.close()
-                cls.file = None
-                raise RuntimeError(f"other JACK tests of this user held {path} for "
-                                   f"{TURN_TIMEOUT:.0f} s")
-        cls.holders += 1
-
-    @classmethod
-    def give(cls):
-        cls.holders -= 1
-        if cls.holders == 0:
-            cls.file.close()
-            cls.file = None
-
-
 class JackServer:
-    """JACK allows eight servers on a machine at once ("Too many servers already active"): what
-    dead servers of the tests left is cleared before each start, and a server that ends while
-    starting because eight others run is tried again for a while; the failure shows what it
-    said."""
+    """JACK's registry has room for eight servers ("Too many servers already active"), in the
+    test's namespaces for its own servers alone: what dead servers of the tests left (a test
+    kills its own) is cleared before each start, and a server that ends while starting because
+    eight others run is tried again for a while; the failure shows what it said."""
 
     def __init__(self, retry_for=90.0, started=True):
         """With started=False only its name and client environment are made, for clients that
         are there before it; start_again() then starts it."""
         self.peers, self.proc, self.observer, self.closed = [], None, None, False
-        ServerTurn.take()  # before any client may be made for it
-        self.turn = True
         self.log = tempfile.NamedTemporaryFile("w+", prefix="jackd-", suffix=".log")
         self._name(None)
         if started:
@@ -108,9 +75,6 @@ class JackServer:
         """Starts the server under its name: the first time for one made with started=False, or
         again after kill(). A server that ends while starting because eight others run is tried
         again for a while; the failure shows what it said."""
-        if not self.turn:
-            ServerTurn.take()
-            self.turn = True
         deadline = time.monotonic() + retry_for
         while not self._start():
             if time.monotonic() > deadline:
@@ -245,25 +209,16 @@ class JackServer:
         """Closes this process's clients, then stops jackd; returns None when it had run until
         then and ended cleanly, else what happened. Once closed, it does nothing."""
         if self.closed or self.proc is None:
-            self._give_turn()
             return None
         self.closed = True
         self._close_clients()
         ran = self.proc.poll() is None
         self._stop()
-        self._give_turn()
         if not ran:
             return f"jackd was gone before its stop: {self.state()}"
         if self.proc.returncode != 0:
             return f"jackd did not stop cleanly: {self.state()}"
         return None
-
-    def _give_turn(self):
-        """After the server and this process's clients: the program's clients, which a test
-        ends before its server, are gone too."""
-        if self.turn:
-            self.turn = False
-            ServerTurn.give()
 
     def stopped_cleanly(self):
         """close(), failing unless jackd ended cleanly. A jackd that dies at its stop (of

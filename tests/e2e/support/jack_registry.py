@@ -1,19 +1,21 @@
-"""JACK's machine-wide registry of servers, and what a server of the tests leaves behind when it
-dies.
+"""JACK's registry of servers, and what a server of the tests leaves behind when it dies.
 
 jackd registers itself in /dev/shm/jack-shm-registry, which has room for eight servers of all
-users of the machine, and unregisters at a clean stop. A jackd that dies (SIGKILL, or SIGPIPE
-while it stops after a client died under it) keeps its entry; JACK reclaims an entry only when
-a server of the same name starts again, and the tests' names are never used twice, so every
-such death would take one of the eight places for good: later servers fail with "Too many
-servers already active". Its semaphores and sockets stay in /dev/shm as well.
+users that share that /dev/shm and SysV IPC (the tests that start servers have their own, see
+isolated.py), and unregisters at a clean stop. A jackd that dies (SIGKILL, or SIGPIPE while it
+stops after a client died under it) keeps its entry; JACK reclaims an entry only when a server
+of the same name starts again, and the tests' names are never used twice, so every such death
+would take one of the eight places for good: later servers fail with "Too many servers already
+active". Its semaphores and sockets stay in /dev/shm as well. A registry file that is not there
+is an empty registry, also where JACK's semaphore exists.
 
 forget_dead_servers() clears the entries and files of dead servers whose names the tests gave
 (PREFIX), under the registry's own lock, exactly as JACK reclaims an entry; nothing of a
 running server and nothing of other names is touched. Nor is anything of a server whose test
 process still runs, unless that process asks: a test may look at what its own killed server
-left (its socket), and another copy of the suite on the machine must not take it away. So each
-server's name carries its test process (new_name()).
+left (its socket), and another process of the run (the guard of a test process that ended, or
+a test's helper starting a server) must not take it away. So each server's name carries its
+test process (new_name()).
 """
 
 import ctypes
@@ -48,8 +50,9 @@ class _TimeSpec(ctypes.Structure):
 
 class _RegistryLock:
     """JACK's registry lock, taken with SEM_UNDO as JACK takes it (released by the kernel should
-    this process die holding it). Without the semaphore no server has run since the machine
-    started, and there is nothing to clear."""
+    this process die holding it). Without the semaphore no server has run in this IPC namespace,
+    and there is nothing to clear; nor is there with the semaphore but without the registry file
+    (a /dev/shm of its own beside the IPC of other servers)."""
 
     def __init__(self):
         self.libc = ctypes.CDLL(None, use_errno=True)
@@ -147,7 +150,11 @@ def _clear_dead_entries(may_go):
     with _RegistryLock() as lock:
         if lock is None:
             return kept
-        with open(REGISTRY, "r+b") as f:
+        try:
+            registry = open(REGISTRY, "r+b")
+        except FileNotFoundError:  # a semaphore without its file: no server registered here
+            return kept
+        with registry as f:
             for slot, pid, registered in entries():
                 if not registered.startswith(ours):
                     continue

@@ -12,10 +12,13 @@ with the time it was handed over, to a file; that file is what Orca spoke. Every
 accessibility bus, speech server, Orca) lives in a folder of its own and is stopped on close,
 also when the test fails, and by the guard when the test process is killed.
 
-Orca allows one instance per user: on start it refuses to run beside another, and with
---replace it kills every other process of this user named "orca". So a reader holds a lock
-per user for its whole life, and a second copy of the suite on the same machine waits for it
-instead of killing its Orca mid-test (which left that test hearing nothing at all).
+Orca allows one instance per user: on start it refuses to run beside another process of this
+user named "orca" (the user's own screen reader, or another copy of the suite's), and with
+--replace it kills them all. So the tests that start a reader run in namespaces of their own
+(isolated.py), where Orca's look for others (pgrep -u UID -x orca) sees only the test's
+processes. The other way round the namespaces hide nothing (a process list outside shows the
+processes inside), so the test's Orca runs under another name (orca_name/setproctitle.py): the
+user's own Orca neither refuses to start beside it nor kills it.
 """
 
 import os
@@ -25,12 +28,11 @@ import tempfile
 import time
 
 from . import guard
-from .service import poll, read_log, try_lock, without_displays
+from .service import poll, read_log, without_displays
 from .xserver import START_TIMEOUT, StartError
 
-LOCK_TIMEOUT = 480.0  # seconds to wait for another reader of this user to finish
-
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+ORCA_NAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_name")
 
 SPEECHD_CONF = """\
 AudioOutputMethod "alsa"
@@ -54,13 +56,6 @@ GenericLanguage "en" "en" "utf-8"
 """
 
 
-def other_orcas():
-    """The processes of this user that Orca counts as a running Orca."""
-    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                           capture_output=True, text=True)
-    return [int(p) for p in found.stdout.split()]
-
-
 class Utterance:
     def __init__(self, at, text):
         self.at, self.text = at, text
@@ -74,29 +69,13 @@ class ScreenReader:
         self.xserver = xserver
         self.tmp = tempfile.mkdtemp(prefix="melvora-orca-")
         self.processes = []
-        self.lock = None
         self.spoken_path = os.path.join(self.tmp, "spoken.txt")
         open(self.spoken_path, "w").close()
         try:
-            self._take_orca()
             self._start()
         except BaseException:
             self.close()
             raise
-
-    # -- the one Orca of this user
-
-    def _take_orca(self):
-        path = os.path.join(tempfile.gettempdir(), f"melvora-orca-{os.getuid()}.lock")
-        self.lock = open(path, "a")
-        if not poll(lambda: try_lock(self.lock), LOCK_TIMEOUT, interval=0.2):
-            raise StartError(f"another screen reader test of this user held {path} for "
-                             f"{LOCK_TIMEOUT:.0f} s")
-        # A reader whose test was killed is ended by that test's guard, shortly after the
-        # lock came free; an Orca that stays is someone's own, and is left alone.
-        if not poll(lambda: not other_orcas(), START_TIMEOUT, interval=0.2):
-            raise StartError(f"an Orca of this user runs (process {other_orcas()}); the test "
-                             "needs Orca to itself and does not end someone's screen reader")
 
     # -- start-up
 
@@ -141,7 +120,8 @@ class ScreenReader:
         self.env_ = env
         debug = os.environ.get("MELVORA_ORCA_DEBUG")  # a file for Orca's own debug output
         self.orca = self._spawn("orca", ["orca"]
-                                + (["--debug", f"--debug-file={debug}"] if debug else []), env)
+                                + (["--debug", f"--debug-file={debug}"] if debug else []),
+                                dict(env, PYTHONPATH=ORCA_NAME))
         # Orca greets once it listens; before that keys and events pass unheard.
         if not self.wait_for(0, lambda text: bool(text), START_TIMEOUT):
             raise StartError(f"Orca said nothing at start-up; its log: {self.log('orca')!r}; "
@@ -255,9 +235,6 @@ class ScreenReader:
                 process.stdout.close()
         self.processes = []
         shutil.rmtree(self.tmp, ignore_errors=True)
-        if self.lock:  # only now: Orca has gone
-            self.lock.close()
-            self.lock = None
 
     def __enter__(self):
         return self

@@ -2,7 +2,6 @@
 process however that ends, waiting for a condition, stopping a process politely, reading its
 log, and a client environment that reaches no other display."""
 
-import fcntl
 import os
 import signal
 import subprocess
@@ -23,15 +22,6 @@ def poll(probe, timeout, interval=0.05):
         if value or time.monotonic() > deadline:
             return value
         time.sleep(interval)
-
-
-def try_lock(f):
-    """Takes an exclusive lock on the open file `f` if no other holds it; whether it did."""
-    try:
-        fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        return True
-    except BlockingIOError:
-        return False
 
 
 def start_server(command, **kwargs):

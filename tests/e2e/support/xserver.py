@@ -1,6 +1,11 @@
 """A private X server (Xvfb on a display number it picks itself, so parallel runs never collide),
 the openbox window manager on it, a close request as a window manager sends it, and a polite
-stop for the processes started here."""
+stop for the processes started here.
+
+With -displayfd Xvfb takes the first display whose sockets it can bind, and writes no lock file
+(whose process number would mean nothing from another PID namespace). Its abstract socket lives
+in the network namespace, which the tests' namespaces (isolated.py) share with everyone, so an
+Xvfb inside them passes over the displays of those outside, and the other way round."""
 
 import os
 import re
