@@ -49,7 +49,6 @@ copy_base() {  # copy_base DIR: a fresh copy of the base, with the repository to
   rm -rf --one-file-system "$1"
   cp -a "$systems/base" "$1"
   cp -a "$work/melvora.git" "$1/srv/melvora.git"
-  cp "$self_dir/fresh-debian/check.py" "$1/srv/check.py"
   cache_in "$1"
 }
 
@@ -103,6 +102,7 @@ readme_installing() {  # the README's commands that build and check the package,
 
 run_sh() {  # run_sh DIR: scripts/run.sh on a private Xvfb; its window must be mapped, then closed
   local status=0
+  cp "$self_dir/fresh-debian/check.py" "$1/srv/check.py"
   in_system "$1" bash -lc "$CHECK_TOOLS"'
     cd ~/melvora && /usr/bin/python3 /srv/check.py . window \
       --save /root/run-sh-window.png -- scripts/run.sh' || status=$?
@@ -124,6 +124,7 @@ build_deb() {  # build_deb DIR: the package, as the README's "Installing" builds
 
 screen_check() {  # screen_check DIR: the installed program's start-up screen, as the user
   local status=0
+  cp "$self_dir/fresh-debian/check.py" "$1/srv/check.py"
   as_user "$1" 'cd ~/melvora && /usr/bin/python3 /srv/check.py . screen \
     --reference docs/screenshot-start.png --save ~/start-up.png' || status=$?
   cp "$1/home/player/start-up.png" "$logs/3-start-up.png" 2>/dev/null &&
