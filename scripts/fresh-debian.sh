@@ -79,6 +79,7 @@ export -f $(compgen -A function)
 # shellcheck disable=SC2090  # the shell code in them runs in the systems
 export self_dir work systems logs repo commit apt_cache ENTER CLONE MAKE_USER SUDO_FOR_USER CHECK_TOOLS
 
+children=()  # the systems' subshells, when they run side by side
 trap cleanup EXIT
 trap 'interrupted INT' INT
 trap 'interrupted TERM' TERM
@@ -89,7 +90,6 @@ start=$SECONDS
 step 0-mmdebstrap.log "mmdebstrap: a minimal Debian 12" make_base "$systems/base" || exit 1
 step 0-source.log "the repository to clone" make_source "$work/melvora.git" || exit 1
 
-children=()
 if [ "$jobs" -ge 2 ] && want 1 root && want 2 user; then
   ( system_root; want 3 install && system_install ) &
   children+=($!)

@@ -10,7 +10,7 @@ step() {  # step LOG TITLE COMMAND...: COMMAND with its output in LOG, then its 
   if [ -e "$work/stopping" ]; then return 1; fi
   setsid bash -c 'set -euo pipefail; "$@"' step "$@" >"$log" 2>&1 </dev/null &
   pid=$!
-  : >"$work/pids/$pid"
+  printf '%s\n' "$began" "$log" "$title" >"$work/pids/$pid"
   wait "$pid" || status=$?
   rm -f "$work/pids/$pid"
   [ -e "$work/stopping" ] && return 1
@@ -80,9 +80,13 @@ as_user() {  # as_user DIR SHELL-COMMAND: the command in a login shell of the sy
 # Stopping: the systems' subshells first (so that they start nothing more), then every step's
 # session; SIGKILL for what is left after 10 s.
 stop_steps() {
-  local f left _
+  local f left _ began log title
   for f in "$work"/pids/*; do
-    if [ -e "$f" ]; then kill -TERM -- "-${f##*/}" 2>/dev/null || true; fi
+    [ -e "$f" ] || continue
+    { read -r began; read -r log; read -r title; } <"$f" || true
+    printf '%-5s %8s  %s  (log: %s)\n' stop "$(duration "$((SECONDS - began))")" "$title" "$log"
+    echo stop >>"$work/results"
+    kill -TERM -- "-${f##*/}" 2>/dev/null || true
   done
   for _ in $(seq 50); do
     left=0
@@ -124,9 +128,11 @@ cleanup() {
     echo "fresh-debian.sh: still mounted: $m; unmounting it" >&2
     umount -l "$m" || true
   done
+  [ -n "$(mounts_under "$work")" ] || echo "nothing is mounted under $work"
   if [ "$keep" -eq 1 ]; then
     echo "the systems are kept in $systems"
   else
+    echo "removing the systems in $systems"
     for d in "$systems"/*; do
       [ -e "$d" ] || continue
       if [ -n "$(mounts_under "$d")" ]; then
