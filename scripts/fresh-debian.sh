@@ -64,8 +64,16 @@ commit="$(git -C "$repo" rev-parse --verify "$commit^{commit}")"
 work="${workdir:-$(mktemp -d /var/tmp/melvora-fresh.XXXXXX)}"
 mkdir -p "$work"
 work="$(realpath "$work")"
+# Everything in the folder is this script's to remove; so it must be empty or an earlier run's.
+if [ -n "$(ls -A "$work")" ] && [ ! -e "$work/.fresh-debian" ]; then
+  fail_early "$work is neither empty nor the folder of an earlier run"
+fi
+: >"$work/.fresh-debian"
 systems="$work/systems" logs="$work/logs"
-rm -rf "$work/pids" "$work/results" "$work/stopping"
+rm -rf --one-file-system "$logs" "$work/pids" "$work/results" "$work/stopping"
+for f in "$work"/melvora_*.deb; do  # an earlier run's package is not this run's
+  if [ -e "$f" ] && [ "$f" != "$deb_given" ]; then rm -f "$f"; fi
+done
 mkdir -p "$systems" "$logs" "$work/pids"
 : >"$work/results"
 

@@ -34,7 +34,7 @@ failing_lines() {  # what a failed log ends with: ctest's list of failed tests, 
     sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "$1" | head -n 25 |
       sed 's/^/        /'
   else
-    tail -n 3 "$1" | sed 's/^/        /'
+    grep -v '^result: ' "$1" | tail -n 3 | sed 's/^/        /'
   fi
 }
 
