@@ -31,7 +31,7 @@ make_base() {  # make_base DIR: minbase Debian 12 from the host's mirror, with t
   unshare --mount --fork --kill-child --propagation private \
     mmdebstrap --mode=root --variant=minbase --include=git,ca-certificates \
     "${options[@]}" "${hooks[@]}" bookworm "$1" "${sources[@]}"
-  du -sh "$1"
+  echo "result: $(du -sh "$1" | cut -f1) in $1"
 }
 
 make_source() {  # make_source DIR: a bare repository whose default branch is the commit
