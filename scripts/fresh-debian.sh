@@ -15,7 +15,8 @@ mount, IPC and PID namespaces, with the project cloned into a 0700 folder:
   2, user     a user with sudo (NOPASSWD), the clone in the user's 0700 home: scripts/test.sh
   3, install  apt-get install ./melvora_*.deb (from system 1, or --deb), then the installed
               program's start-up screen compared with docs/screenshot-start.png
-Prints one line per step with its time; every step's log is kept. Exit code 1 if a step failed.
+Prints one line per step with its time (also kept in LOGS/steps.txt) and keeps every step's log
+in LOGS. Exit code 1 if a step failed, 2 if it cannot start, 130 when stopped.
 
   --only SYSTEM,...  run these systems only (1, 2, 3 or root, user, install)
   --jobs N           with 2 or more, systems 1 and 2 run side by side (default 1)

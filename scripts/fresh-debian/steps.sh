@@ -23,7 +23,7 @@ duration() { printf '%dm%02ds' "$(($1 / 60))" "$(($1 % 60))"; }
 report() {  # report STATUS SECONDS TITLE LOG
   local word=ok note=""
   [ "$1" -eq 0 ] || { word=FAIL note="  (log: $4)"; }
-  printf '%-5s %8s  %s%s\n' "$word" "$(duration "$2")" "$3" "$note"
+  printf '%-5s %8s  %s%s\n' "$word" "$(duration "$2")" "$3" "$note" | tee -a "$logs/steps.txt"
   echo "$word" >>"$work/results"
   sed -n 's/^result: /        /p' "$4"
   [ "$1" -eq 0 ] || failing_lines "$4"
@@ -39,7 +39,7 @@ failing_lines() {  # what a failed log ends with: ctest's list of failed tests, 
 }
 
 skip() {  # skip TITLE REASON: a step that cannot run after an earlier failure
-  printf '%-5s %8s  %s  (%s)\n' skip - "$1" "$2"
+  printf '%-5s %8s  %s  (%s)\n' skip - "$1" "$2" | tee -a "$logs/steps.txt"
   echo skip >>"$work/results"
 }
 
@@ -48,7 +48,8 @@ summary() {  # summary SECONDS: the count of the steps, and the exit code
   ok="$(grep -c '^ok$' "$work/results" || true)"
   failed="$(grep -c '^FAIL$' "$work/results" || true)"
   skipped="$(grep -c '^skip$' "$work/results" || true)"
-  echo "$ok ok, $failed failed, $skipped skipped in $(duration "$1"); logs in $logs"
+  echo "$ok ok, $failed failed, $skipped skipped in $(duration "$1"); logs in $logs" |
+    tee -a "$logs/steps.txt"
   [ "$failed" -eq 0 ] && [ "$skipped" -eq 0 ]
 }
 
@@ -84,7 +85,8 @@ stop_steps() {
   for f in "$work"/pids/*; do
     [ -e "$f" ] || continue
     { read -r began; read -r log; read -r title; } <"$f" || true
-    printf '%-5s %8s  %s  (log: %s)\n' stop "$(duration "$((SECONDS - began))")" "$title" "$log"
+    printf '%-5s %8s  %s  (log: %s)\n' stop "$(duration "$((SECONDS - began))")" "$title" "$log" |
+      tee -a "$logs/steps.txt"
     echo stop >>"$work/results"
     kill -TERM -- "-${f##*/}" 2>/dev/null || true
   done
