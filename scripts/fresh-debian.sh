@@ -30,9 +30,15 @@ in LOGS. Exit code 1 if a step failed, 2 if it cannot start, 130 when stopped.
 EOF
 }
 
+fail_early() { echo "fresh-debian.sh: $*" >&2; exit 2; }
+
 self_dir="$(cd "$(dirname "$0")" && pwd)"
 keep=0 jobs=1 only="1,2,3" workdir="" repo="" commit="HEAD" deb_given="" apt_cache=""
 while [ $# -gt 0 ]; do
+  case "$1" in
+    --only|--jobs|--workdir|--repo|--commit|--deb|--apt-cache)
+      [ $# -ge 2 ] || fail_early "$1 needs a value" ;;
+  esac
   case "$1" in
     --keep) keep=1 ;;
     --only) only="$2"; shift ;;
@@ -52,7 +58,12 @@ want() {  # want NUMBER NAME: whether --only asks for that system
   [[ ",$only," == *",$1,"* || ",$only," == *",$2,"* ]]
 }
 
-fail_early() { echo "fresh-debian.sh: $*" >&2; exit 2; }
+for system in ${only//,/ }; do
+  case "$system" in
+    1|2|3|root|user|install) ;;
+    *) fail_early "--only takes 1, 2, 3, root, user or install, not $system" ;;
+  esac
+done
 [ "$(id -u)" -eq 0 ] || fail_early "needs root (mmdebstrap, chroot, mounts)"
 command -v mmdebstrap >/dev/null ||
   fail_early "needs mmdebstrap: apt-get install mmdebstrap"
