@@ -57,8 +57,13 @@ summary() {  # summary SECONDS: the count of the steps, and the exit code
 # here is gone with the namespace, whether the command ends, fails or is killed. A private IPC
 # namespace and /dev/shm keep JACK's registry apart from the host's, and the PID namespace keeps
 # the host's processes out of sight (Orca looks for another Orca of the same user).
+# The system becomes the root of its mount namespace (pivot_root, not chroot), as on a machine
+# of its own: inside a chroot the kernel lets no one make a user namespace, and unshare cannot
+# make the mounts of a new mount namespace private where / is no mount point, so the tests that
+# run in namespaces of their own would all be skipped.
 ENTER='set -euo pipefail
 dir=$1; shift
+mount --rbind "$dir" "$dir"
 mount -t sysfs -o ro,nosuid,nodev,noexec sysfs "$dir/sys"
 mount --bind /dev "$dir/dev"
 mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5 devpts "$dir/dev/pts"
@@ -66,8 +71,11 @@ mount --bind "$dir/dev/pts/ptmx" "$dir/dev/ptmx"
 mount -t tmpfs -o mode=1777,nosuid,nodev shm "$dir/dev/shm"
 [ -f "$dir/etc/resolv.conf" ] || { rm -f "$dir/etc/resolv.conf"; : >"$dir/etc/resolv.conf"; }
 mount --bind /etc/resolv.conf "$dir/etc/resolv.conf"
-chroot "$dir" /usr/bin/env -i HOME=/root USER=root LOGNAME=root TERM=dumb LANG=C.UTF-8 \
-  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"'
+cd "$dir"
+pivot_root . mnt
+exec /usr/bin/env -i HOME=/root USER=root LOGNAME=root TERM=dumb LANG=C.UTF-8 \
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  /bin/sh -c '\''umount -l /mnt && cd / && exec "$@"'\'' enter "$@"'
 
 in_system() {  # in_system DIR COMMAND...: COMMAND as root in the system in DIR
   unshare --mount --ipc --pid --fork --kill-child --propagation private --mount-proc="$1/proc" \

@@ -75,6 +75,19 @@ cd && git clone --quiet /srv/melvora.git melvora
 git -C melvora log -1 --format="result: $HOME/melvora at %H"
 [ "$(stat -c %a "$HOME")" = 700 ] || { echo "$HOME is not 0700: $(stat -c %a "$HOME")"; exit 1; }'
 
+# The test command as the README has it. It passes where the machine allows the tests no
+# namespaces of their own, skipping those that need them; here that would prove nothing of them.
+TEST_SH='cd ~/melvora
+set -o pipefail
+status=0
+scripts/test.sh 2>&1 | tee ~/test-sh.out || status=$?
+echo "result: $(grep -c "^skipped: " ~/test-sh.out || true) skipped tests listed"
+if grep -q "allows no private namespaces" ~/test-sh.out; then
+  echo "result: tests that need namespaces of their own were skipped"
+  exit 1
+fi
+exit "$status"'
+
 # A user of the system: the home made 0700, the repository theirs to clone.
 MAKE_USER='useradd --create-home --shell /bin/bash player
 chmod 0700 /home/player
@@ -137,8 +150,7 @@ system_root() {  # 1: test.sh and run.sh as root, then the package
   step 1-copy.log "system 1: a copy of the fresh system" copy_base "$sys" ||
     { skip "system 1" "no copy of the fresh system"; return 0; }
   if step 1-clone.log "git clone into /root/melvora" in_system "$sys" bash -c "$CLONE"; then
-    step 1-test.log "test.sh as root" in_system "$sys" bash -lc 'cd ~/melvora && scripts/test.sh' ||
-      true
+    step 1-test.log "test.sh as root" in_system "$sys" bash -lc "$TEST_SH" || true
     step 1-run.log "run.sh as root: window mapped and closed" run_sh "$sys" || true
     step 1-deb.log "the .deb as the README's Installing builds it" build_deb "$sys" || true
   else
@@ -154,7 +166,7 @@ system_user() {  # 2: test.sh as a user with sudo
   if step 2-user.log "a user with sudo (NOPASSWD)" in_system "$sys" \
        bash -c "set -e; $MAKE_USER; $SUDO_FOR_USER" &&
      step 2-clone.log "git clone into the user's 0700 home" as_user "$sys" "$CLONE"; then
-    step 2-test.log "test.sh as a user" as_user "$sys" 'cd ~/melvora && scripts/test.sh' || true
+    step 2-test.log "test.sh as a user" as_user "$sys" "$TEST_SH" || true
   else
     skip "system 2: test.sh as a user" "no user or no clone"
   fi
