@@ -144,13 +144,17 @@ cleanup() {
   else
     echo "removing the systems in $systems"
     for d in "$systems"/*; do
-      [ -e "$d" ] || continue
-      if [ -n "$(mounts_under "$d")" ]; then
-        echo "fresh-debian.sh: $d is left: something is still mounted in it" >&2
-      else
-        rm -rf --one-file-system "$d"
-      fi
+      if [ -e "$d" ]; then drop_system "$d"; fi
     done
   fi
   exit "$status"
+}
+
+drop_system() {  # drop_system DIR: the system removed, unless --keep or something is mounted in it
+  [ "$keep" -eq 0 ] || return 0
+  if [ -n "$(mounts_under "$1")" ]; then
+    echo "fresh-debian.sh: $1 is left: something is still mounted in it" >&2
+  else
+    rm -rf --one-file-system "$1"
+  fi
 }

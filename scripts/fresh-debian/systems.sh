@@ -157,6 +157,7 @@ system_root() {  # 1: test.sh and run.sh as root, then the package
     skip "system 1: test.sh, run.sh, the .deb" "no clone"
   fi
   cache_out "$sys" || echo "fresh-debian.sh: note: the packages of $sys were not kept" >&2
+  drop_system "$sys"  # a system done with is several gigabytes
 }
 
 system_user() {  # 2: test.sh as a user with sudo
@@ -171,6 +172,7 @@ system_user() {  # 2: test.sh as a user with sudo
     skip "system 2: test.sh as a user" "no user or no clone"
   fi
   cache_out "$sys" || echo "fresh-debian.sh: note: the packages of $sys were not kept" >&2
+  drop_system "$sys"  # a system done with is several gigabytes
 }
 
 system_install() {  # 3: the package from system 1 installed, its start-up screen
@@ -195,4 +197,5 @@ system_install() {  # 3: the package from system 1 installed, its start-up scree
     skip "system 3: the start-up screen" "the package, the user or the clone is missing"
   fi
   cache_out "$sys" || echo "fresh-debian.sh: note: the packages of $sys were not kept" >&2
+  drop_system "$sys"  # a system done with is several gigabytes
 }
