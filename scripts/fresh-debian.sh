@@ -10,8 +10,9 @@ Usage: scripts/fresh-debian.sh [OPTION]...
 
 Makes a minimal Debian 12 with mmdebstrap and, each in a fresh copy of it and in private
 mount, IPC and PID namespaces, with the project cloned into a 0700 folder:
-  1, root     scripts/test.sh as root; scripts/run.sh on a private Xvfb (its window must be
-              mapped; it is then closed); the .deb built as the README's "Installing" says
+  1, root     scripts/run.sh on a private Xvfb on the untouched system (its window must be
+              mapped; it is then closed); scripts/test.sh as root; the .deb built as the
+              README's "Installing" says
   2, user     a user with sudo (NOPASSWD), the clone in the user's 0700 home: scripts/test.sh
   3, install  apt-get install ./melvora_*.deb (from system 1, or --deb), then the installed
               program's start-up screen compared with docs/screenshot-start.png

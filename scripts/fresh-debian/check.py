@@ -52,9 +52,17 @@ class Started(Program):
         return named[0] if named else None
 
 
+def as_installed(server):
+    """The X server's client environment without the fonts the tests pin: what the installed
+    program draws with here is what its package and the system give it."""
+    env = server.env()
+    env.pop("FONTCONFIG_FILE", None)
+    return env
+
+
 def window(args):
     with XServer() as server:
-        proc = subprocess.Popen(args.command, env=server.env(), stdin=subprocess.DEVNULL)
+        proc = subprocess.Popen(args.command, env=as_installed(server), stdin=subprocess.DEVNULL)
         try:
             program = Started(proc, server, WINDOW_TITLE, args.timeout)
             width, height = program.inner_size()
@@ -76,7 +84,7 @@ def screen(args):
     reference = png.read(args.reference)
     rows = list(reference.rgb_rows())
     with XServer() as server:
-        program = Program(args.program, server, WINDOW_TITLE)
+        program = Program(args.program, server, WINDOW_TITLE, env=as_installed(server))
         try:
             poll(lambda: list(program.grab().rgb_rows()) == rows, SETTLE_TIMEOUT)
             image = program.grab()

@@ -145,13 +145,15 @@ screen_check() {  # screen_check DIR: the installed program's start-up screen, a
   return "$status"
 }
 
-system_root() {  # 1: test.sh and run.sh as root, then the package
+system_root() {  # 1: run.sh and test.sh as root, then the package
   local sys="$systems/1"
   step 1-copy.log "system 1: a copy of the fresh system" copy_base "$sys" ||
     { skip "system 1" "no copy of the fresh system"; return 0; }
   if step 1-clone.log "git clone into /root/melvora" in_system "$sys" bash -c "$CLONE"; then
-    step 1-test.log "test.sh as root" in_system "$sys" bash -lc "$TEST_SH" || true
+    # run.sh first, on the untouched system: it must install all that building and running
+    # the program needs, and no more than that.
     step 1-run.log "run.sh as root: window mapped and closed" run_sh "$sys" || true
+    step 1-test.log "test.sh as root" in_system "$sys" bash -lc "$TEST_SH" || true
     step 1-deb.log "the .deb as the README's Installing builds it" build_deb "$sys" || true
   else
     skip "system 1: test.sh, run.sh, the .deb" "no clone"
