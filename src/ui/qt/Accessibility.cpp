@@ -411,8 +411,9 @@ public:
 // A control of the main window: its child, or on the canvas it scrolls on a small screen.
 bool OnMainWindow(const QWidget* control) {
     const QWidget* up = control->parentWidget();
-    if (up && up->metaObject() == &QWidget::staticMetaObject) up = up->parentWidget();
-    return dynamic_cast<const MainWindowWidget*>(up) != nullptr;
+    if (dynamic_cast<const MainWindowWidget*>(up)) return true;
+    return up && up->metaObject() == &QWidget::staticMetaObject &&
+           dynamic_cast<const MainWindowWidget*>(up->parentWidget());
 }
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
