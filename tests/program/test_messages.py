@@ -12,6 +12,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import uuid
 
 import pytest
 
@@ -169,8 +170,9 @@ def test_display_server_that_goes_away_is_named(tmp_path):
                      "abgebrochen"]
 
 
-def processes_on(display):
-    """The processes whose environment names `display` (the X server itself names none)."""
+def processes_with(marker):
+    """The processes whose environment holds `marker` (a variable only this test's program and
+    what it starts have: a display number may have served another run before)."""
     found = []
     for entry in pathlib.Path("/proc").iterdir():
         try:
@@ -178,7 +180,7 @@ def processes_on(display):
             command = (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode()
         except (OSError, ValueError):
             continue
-        if f"DISPLAY={display}".encode() in environ:
+        if marker.encode() in environ:
             found.append(command)
     return found
 
@@ -191,13 +193,14 @@ def test_without_session_bus_none_is_started(tmp_path, address):
     home = tmp_path / "home"
     home.mkdir()
     with XServer() as server:
+        marker = f"MELVORA_TEST_RUN={uuid.uuid4()}"
         env = private_env(tmp_path, DISPLAY=server.name, HOME=str(home),
-                          DBUS_SESSION_BUS_ADDRESS=address)
+                          DBUS_SESSION_BUS_ADDRESS=address, **dict([marker.split("=")]))
         window = Window(server, env)
         assert window.mapped()
-        during = processes_on(server.name)
+        during = processes_with(marker)
         code, lines = window.end()
-        after = processes_on(server.name)
+        after = processes_with(marker)
     assert (code, lines) == (-signal.SIGTERM, [])
     assert [c for c in during if "dbus" in c] == [] and after == []
     assert list(home.iterdir()) == []
