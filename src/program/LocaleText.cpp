@@ -70,8 +70,8 @@ std::size_t Recode(iconv_t convert, std::string_view text, bool more, std::strin
 }
 
 struct Recoder {
-    int fd;
-    iconv_t convert;
+    int fd = -1;
+    iconv_t convert = nullptr;
     std::string pending;  // a sequence cut between two writes
 };
 
@@ -95,12 +95,14 @@ iconv_t ToLocale(const char* encoding) {
 }
 
 // Each stream has a converter of its own: Qt's threads write to standard error beside the
-// main thread's standard output. Kept open until the process ends, as the streams are.
-FILE* RecodingStream(int fd, const char* encoding, int buffering) {
+// main thread's standard output. Kept open until the process ends, as the streams are, in
+// static storage (so that a leak check at the end finds them still held).
+FILE* RecodingStream(Recoder& recoder, int fd, const char* encoding, int buffering) {
     static cookie_io_functions_t functions{nullptr, WriteRecoded, nullptr, nullptr};
     const iconv_t convert = ToLocale(encoding);
     if (convert == reinterpret_cast<iconv_t>(-1)) return nullptr;
-    FILE* stream = fopencookie(new Recoder{fd, convert, {}}, "w", functions);
+    recoder = Recoder{fd, convert, {}};
+    FILE* stream = fopencookie(&recoder, "w", functions);
     if (stream) setvbuf(stream, nullptr, buffering, BUFSIZ);
     return stream;
 }
@@ -136,8 +138,9 @@ void WriteInLocaleEncoding() {
     std::setlocale(LC_ALL, "");
     const char* encoding = OtherEncoding();
     if (!encoding) return;
-    if (FILE* out = RecodingStream(STDOUT_FILENO, encoding, _IOLBF)) stdout = out;
-    if (FILE* error = RecodingStream(STDERR_FILENO, encoding, _IONBF)) stderr = error;
+    static Recoder out, error;
+    if (FILE* stream = RecodingStream(out, STDOUT_FILENO, encoding, _IOLBF)) stdout = stream;
+    if (FILE* stream = RecodingStream(error, STDERR_FILENO, encoding, _IONBF)) stderr = stream;
 }
 
 }  // namespace melvora
