@@ -1,18 +1,20 @@
 // Plain POSIX calls: the name is never decoded, and each failure keeps the errno that explains it.
 #include "chart/ReplaceFile.h"
 
+#include "chart/WalkPath.h"
+
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
 namespace melvora::chart {
 namespace {
-
-constexpr int MaxLinks = 40;  // as many as the kernel follows in one path
 
 std::string Quoted(const std::string& text) {
     return "\u00BB" + text + "\u00AB";
@@ -30,25 +32,6 @@ std::string Absolute(const std::string& folder) {
     if (folder.front() == '/' || !getcwd(cwd, sizeof cwd)) return folder;
     const std::string base = std::strcmp(cwd, "/") == 0 ? "" : cwd;
     return folder == "." ? (base.empty() ? "/" : base) : base + "/" + folder;
-}
-
-// Follows `path` link by link to what it finally names, as opening it would; false with
-// `error` set when a link cannot be read or there are too many.
-bool FollowLinks(std::string& path, int& error) {
-    for (int hops = 0; hops <= MaxLinks; ++hops) {
-        struct stat link;
-        if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
-        char target[PATH_MAX];
-        const ssize_t size = readlink(path.c_str(), target, sizeof target);
-        if (size < 0) {
-            error = errno;
-            return false;
-        }
-        const std::string text(target, static_cast<std::size_t>(size));
-        path = text.front() == '/' ? text : FolderOf(path) + "/" + text;
-    }
-    error = ELOOP;
-    return false;
 }
 
 // Why an existing file of this mode is not replaced, or empty for a regular file.
@@ -112,6 +95,44 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// A file of another user, planted in a folder everyone may write, must not redirect the write.
+std::string PlantedLink(const std::string& link, const std::string& folder) {
+    return "der symbolischen Verkn\u00FCpfung " + Quoted(Absolute(link)) +
+           " eines anderen Benutzers im f\u00FCr alle beschreibbaren Ordner " +
+           Quoted(Absolute(folder)) + " wird nicht gefolgt";
+}
+
+// Whether the user may write the existing file `name`, as cp would open it; root too is refused
+// a file whose mode lets no one write it, which is its owner's word that it stays as it is.
+// False with errno set when not.
+bool MayReplace(int folder, const std::string& name, mode_t mode) {
+    if (faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    if ((mode & 0222) != 0) return true;
+    errno = EACCES;
+    return false;
+}
+
+// A new file beside `name` in `folder` under a name no one can guess, of at most the file
+// system's length: for a name near the limit, its start with a random ending. Its descriptor,
+// or -1 with errno set.
+int CreateBeside(int folder, const std::string& name, std::string& temporary) {
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const long limit = fpathconf(folder, _PC_NAME_MAX);
+    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    const std::string start = name.substr(0, std::min(name.size(), longest - 7)) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (getrandom(random, sizeof random, 0) != sizeof random) return -1;
+        temporary = start;
+        for (const unsigned char byte : random) temporary += Letters[byte % (sizeof Letters - 1)];
+        const int fd = openat(folder, temporary.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // Writes all of `data` to `fd` and syncs it; the errno of the first failure, or 0.
 int WriteAll(int fd, std::string_view data, mode_t mode) {
     if (fchmod(fd, mode) != 0) return errno;
@@ -127,24 +148,36 @@ int WriteAll(int fd, std::string_view data, mode_t mode) {
 }  // namespace
 
 std::string ReplaceFile(const std::string& path, std::string_view data) {
-    std::string target = path;
-    int error = 0;
-    if (!FollowLinks(target, error)) return Unwritable(path, error, FolderOf(target));
+    PathEnd end;
+    if (const int error = WalkPath(path, end); error != 0) {
+        if (!end.link.empty())
+            return Quoted(path) +
+                   " kann nicht geschrieben werden: " + PlantedLink(end.link, end.linkDir);
+        return Unwritable(path, error, FolderOf(end.shown));
+    }
+    const std::string folder = FolderOf(end.shown);
+    const int dir = end.folder.Fd();
     struct stat existing;
-    const bool exists = stat(target.c_str(), &existing) == 0;
+    const bool exists = fstatat(dir, end.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists) {
         if (std::string problem = KindProblem(path, existing.st_mode); !problem.empty())
             return problem;
     }
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return Unwritable(path, errno, FolderOf(target));
-    error = WriteAll(fd, data, exists ? existing.st_mode & 07777 : NewFileMode());
+    if (faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) return Unwritable(path, errno, folder);
+    if (exists && !MayReplace(dir, end.name, existing.st_mode)) {
+        const int error = errno;
+        return Quoted(path) + " kann nicht geschrieben werden: " +
+               (error == EACCES ? "keine Schreibrechte f\u00FCr die Datei" : Cause(error, folder));
+    }
+    std::string temporary;
+    const int fd = CreateBeside(dir, end.name, temporary);
+    if (fd < 0) return Unwritable(path, errno, folder);
+    int error = WriteAll(fd, data, exists ? existing.st_mode & 0777 : NewFileMode());
     if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error == 0 && renameat(dir, temporary.c_str(), dir, end.name.c_str()) != 0) error = errno;
     if (error == 0) return {};
-    unlink(temporary.c_str());
-    return Unwritable(path, error, FolderOf(target));
+    unlinkat(dir, temporary.c_str(), 0);
+    return Unwritable(path, error, folder);
 }
 
 }  // namespace melvora::chart

@@ -1,12 +1,15 @@
 #include "program/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
 
 #include "chart/ChartModel.h"
+#include "program/LocaleText.h"
 #include "ui/MainWindow.h"
 
 #ifndef MELVORA_VERSION
@@ -43,7 +46,7 @@ const QString Tabelle = QStringLiteral("tabelle");
 // The arguments are read byte for byte (Latin-1), so a file name reaches the file system as it
 // was given, whatever its encoding; only what is shown to the user is decoded.
 QString Shown(const QString& argument) {
-    return QString::fromLocal8Bit(argument.toLatin1());
+    return QString::fromStdString(LocaleToUtf8(argument.toLatin1().toStdString()));
 }
 
 QString Quoted(const QString& argument) {
@@ -123,23 +126,85 @@ void AddOptions(QCommandLineParser& parser) {
         parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
 }
 
-// The option `name` as the user wrote it, with its dashes and without a value.
-QString AsTyped(const QStringList& arguments, const QString& name) {
-    for (const QString& argument : arguments.mid(1)) {
-        const QString option = argument.section(u'=', 0, 0);
-        qsizetype dashes = 0;
-        while (dashes < option.size() && option[dashes] == u'-') ++dashes;
-        if (dashes > 0 && option.mid(dashes) == name) return option;
-    }
-    return QStringLiteral("--") + name;
+bool TakesValue(const QString& name) {
+    if (name == Tabelle) return true;
+    for (const char* option : QtValueOptions)
+        if (name == QLatin1String(option)) return true;
+    return false;
 }
 
-// The option given last on the command line without its value (the parser's only other fault).
-CommandLine MissingValue(const QStringList& arguments) {
-    const QString name = arguments.last().section(u'=', 0, 0);
-    if (name.mid(name.startsWith(QStringLiteral("--")) ? 2 : 1) == Tabelle)
+bool TakesNoValue(const QString& name) {
+    for (const char* option : {"h", "help", "v", "version"})
+        if (name == QLatin1String(option)) return true;
+    for (const char* option : QtFlagOptions)
+        if (name == QLatin1String(option)) return true;
+    return false;
+}
+
+// An option as the user wrote it (with its dashes, without a value) and where.
+struct Typed {
+    qsizetype at = -1;
+    QString text;
+};
+
+QString NameOf(const QString& argument) {
+    const QString option = argument.section(u'=', 0, 0);
+    return option.mid(option.startsWith(QStringLiteral("--")) ? 2 : 1);
+}
+
+bool IsOption(const QString& argument) {
+    return argument.size() > 1 && argument.startsWith(u'-');
+}
+
+// The first of the options `names` on the command line.
+Typed Find(const QStringList& arguments, const QStringList& names) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QStringLiteral("--")) break;
+        if (IsOption(arguments[i]) && names.contains(NameOf(arguments[i])))
+            return {i, arguments[i].section(u'=', 0, 0)};
+    }
+    return {-1, QStringLiteral("--") + names.last()};
+}
+
+CommandLine MissingValue(const QString& typed) {
+    if (NameOf(typed) == Tabelle)
         return Refuse(QStringLiteral("--tabelle braucht FAMILIE und DATEI"), true);
-    return Refuse(QStringLiteral("der Option %1 fehlt ihr Wert").arg(Quoted(name)), true);
+    return Refuse(QStringLiteral("der Option %1 fehlt ihr Wert").arg(Quoted(typed)), true);
+}
+
+// The parser's fault other than an unknown option: a value given to an option that takes none,
+// or one missing after the last option (any argument after an option is its value).
+CommandLine ValueFault(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--")) break;
+        if (!IsOption(argument)) continue;
+        const QString name = NameOf(argument);
+        const bool valued = argument.contains(u'=');
+        if (valued && TakesNoValue(name))
+            return Refuse(
+                QStringLiteral("die Option %1 nimmt keinen Wert an (gegeben: %2)")
+                    .arg(Quoted(argument.section(u'=', 0, 0)), Quoted(argument.section(u'=', 1))),
+                true);
+        if (!valued && TakesValue(name) && ++i == arguments.size()) return MissingValue(argument);
+    }
+    return Refuse(QStringLiteral("Aufruf nicht verstanden"), true);
+}
+
+// Help, version and the chart are one thing each to do; two of them are a misuse, whichever
+// would win.
+CommandLine Conflict(const QStringList& arguments, const QCommandLineParser& parser) {
+    std::vector<Typed> given;
+    for (const QStringList& names :
+         {QStringList{QStringLiteral("h"), QStringLiteral("help")},
+          QStringList{QStringLiteral("v"), QStringLiteral("version")}, QStringList{Tabelle}})
+        if (parser.isSet(names.last())) given.push_back(Find(arguments, names));
+    if (given.size() < 2) return {};
+    std::sort(given.begin(), given.end(),
+              [](const Typed& a, const Typed& b) { return a.at < b.at; });
+    return Refuse(QStringLiteral("%1 und %2 schlie\u00DFen einander aus")
+                      .arg(Quoted(given[0].text), Quoted(given[1].text)),
+                  true);
 }
 
 CommandLine ChartCommand(const QCommandLineParser& parser) {
@@ -170,11 +235,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     AddOptions(parser);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
-        if (unknown.isEmpty()) return MissingValue(arguments);
-        return Refuse(
-            QStringLiteral("unbekannte Option %1").arg(Quoted(AsTyped(arguments, unknown.first()))),
-            true);
+        if (unknown.isEmpty()) return ValueFault(arguments);
+        return Refuse(QStringLiteral("unbekannte Option %1")
+                          .arg(Quoted(Find(arguments, {unknown.first()}).text)),
+                      true);
     }
+    if (CommandLine conflict = Conflict(arguments, parser);
+        conflict.action == CommandLine::Action::Refuse)
+        return conflict;
     // Only the chart takes an argument of its own; help and version given one are a misuse.
     if (!parser.isSet(Tabelle) && !parser.positionalArguments().isEmpty())
         return Refuse(QStringLiteral("unerwartetes Argument %1")

@@ -12,6 +12,8 @@
 #include "midi/MidiModule.h"
 #include "midi/qt/QtMidiDialog.h"
 #include "program/CommandLine.h"
+#include "program/LocaleText.h"
+#include "program/Surroundings.h"
 #include "sound/QtSoundMemory.h"
 #include "sound/SoundLoader.h"
 #include "ui/Controls.h"
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
     // FluidSynth's JACK driver cannot be told, and libjack reads only this variable then. Set
     // here, before any thread exists, as changing the environment is not safe beside threads.
     setenv("JACK_NO_START_SERVER", "1", 0);
+    melvora::WriteInLocaleEncoding();
+    melvora::TidySurroundings();
     const melvora::CommandLine command = melvora::ParseCommandLine(argc, argv);
     if (command.action != melvora::CommandLine::Action::OpenWindow)
         return melvora::RunCommand(command);

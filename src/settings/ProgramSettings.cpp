@@ -1,7 +1,10 @@
 #include "settings/ProgramSettings.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -39,6 +42,63 @@ void SayNothingIsKept() {
         stderr);
 }
 
+std::string Quoted(const std::string& text) {
+    return "\u00BB" + text + "\u00AB";
+}
+
+struct Cause {
+    std::string said;   // on standard error
+    std::string brief;  // in the panel's status
+};
+
+// Why QSettings could not write `path`: it says only that it could not. Looked up the way its
+// writer fails, in its order: the file, the folder it writes a new file in, the disk.
+Cause WhyNotKept(const std::string& path) {
+    const std::string folder = path.substr(0, path.rfind('/'));
+    struct stat info;
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
+        return {Quoted(path) + " ist ein Ordner", "Ordner statt Datei"};
+    if (exists && access(path.c_str(), R_OK) != 0)
+        return {Quoted(path) + " ist nicht lesbar", "Datei nicht lesbar"};
+    if (exists && access(path.c_str(), W_OK) != 0 && errno != EROFS)
+        return {"keine Schreibrechte f\u00FCr " + Quoted(path), "keine Schreibrechte"};
+    if (access(folder.c_str(), W_OK) != 0) {
+        if (errno == EROFS)
+            return {"Datentr\u00E4ger ist schreibgesch\u00FCtzt", "schreibgesch\u00FCtzt"};
+        if (errno == ENOENT)
+            return {"den Ordner " + Quoted(folder) + " gibt es nicht", "kein Ordner"};
+        return {"keine Schreibrechte im Ordner " + Quoted(folder), "keine Schreibrechte"};
+    }
+    struct statvfs disk;
+    const auto needed = static_cast<unsigned long long>(exists ? info.st_size : 0) + 4096;
+    if (statvfs(folder.c_str(), &disk) == 0 &&
+        static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < needed)
+        return {"kein Platz mehr auf dem Datentr\u00E4ger", "kein Platz"};
+    return {"Grund unbekannt", "Fehler"};
+}
+
+Cause TooLarge(const std::string& path) {
+    return {Quoted(path) + " ist gr\u00F6\u00DFer als " + std::to_string(SettingsSizeLimit / 1024) +
+                " KiB und wird weder gelesen noch ge\u00E4ndert",
+            "Datei zu gro\u00DF"};
+}
+
+std::string SayNotKept(const Cause& cause) {
+    static bool said = false;
+    if (!said)
+        std::fprintf(stderr, "melvora: gew\u00E4hlte Einstellungen werden nicht behalten: %s\n",
+                     cause.said.c_str());
+    said = true;
+    return cause.brief;
+}
+
+bool IsTooLarge(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_size > SettingsSizeLimit;
+}
+
 }  // namespace
 
 std::string SettingsFilePath(const char* home, const char* configHome) {
@@ -58,6 +118,9 @@ ProgramSettings::ProgramSettings() {
         SayNothingIsKept();
         return;
     }
+    path_ = path;
+    tooLarge_ = IsTooLarge(path);
+    if (tooLarge_) return;
     if (openFiles++ == 0) {
         settingsThread = std::this_thread::get_id();
         outerHandler = qInstallMessageHandler(WithoutFileReports);
@@ -82,8 +145,13 @@ QVariant ProgramSettings::Value(const QString& key, const QVariant& fallback) co
     return value.isValid() ? value : fallback;
 }
 
-void ProgramSettings::SetValue(const QString& key, const QVariant& value) {
-    if (settings_) settings_->setValue(key, value);
+std::string ProgramSettings::SetValue(const QString& key, const QVariant& value) {
+    if (tooLarge_) return SayNotKept(TooLarge(path_));
+    if (!settings_) return {};
+    settings_->setValue(key, value);
+    settings_->sync();
+    if (settings_->status() == QSettings::NoError) return {};
+    return SayNotKept(WhyNotKept(path_));
 }
 
 }  // namespace melvora

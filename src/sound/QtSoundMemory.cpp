@@ -14,8 +14,8 @@ bool QtSoundMemory::SoundWanted() {
     return ProgramSettings().Value(Key, false).toBool();
 }
 
-void QtSoundMemory::RememberSoundWanted(bool wanted) {
-    ProgramSettings().SetValue(Key, wanted);
+std::string QtSoundMemory::RememberSoundWanted(bool wanted) {
+    return ProgramSettings().SetValue(Key, wanted);
 }
 
 }  // namespace melvora

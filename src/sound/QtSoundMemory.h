@@ -8,7 +8,7 @@ namespace melvora {
 class QtSoundMemory final : public SoundMemory {
 public:
     bool SoundWanted() override;
-    void RememberSoundWanted(bool wanted) override;
+    std::string RememberSoundWanted(bool wanted) override;
 };
 
 }  // namespace melvora

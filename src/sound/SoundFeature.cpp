@@ -21,6 +21,21 @@ std::string ShownDriver(const SoundOutput& output) {
                                   : driver;
 }
 
+// The panel's texts are Latin-1; what it lacks shows as "?".
+std::string Latin1(const std::string& utf8) {
+    std::string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        if (length == 2 && at + 1 < utf8.size())
+            out += static_cast<char>(((byte & 0x1F) << 6) | (utf8[at + 1] & 0x3F));
+        else
+            out += length == 1 ? utf8[at] : '?';
+        at += length;
+    }
+    return out;
+}
+
 std::string PlayingText(const SoundOutput& output) {
     return std::string("Klavier \xFC") + "ber " + ShownDriver(output);
 }
@@ -75,7 +90,7 @@ void SoundFeature::Toggled(FeatureHost& host) {
     if (unavailable_) return;
     wanted_ = host.Panel().GetState(SoundBox) == 1;
     if (!wanted_) {
-        memory_.RememberSoundWanted(false);
+        Remember(host, false);
         host.Panel().StopTimer(WatchTimerId);
         if (output_) output_->StopAll();
         SetStatus(host, "");
@@ -85,7 +100,7 @@ void SoundFeature::Toggled(FeatureHost& host) {
     // Greyed for good: the choice stays as it was, for a run that has sound. What is only
     // missing for now keeps the choice: sound comes by itself.
     if (unavailable_) return;
-    memory_.RememberSoundWanted(true);
+    Remember(host, true);
     if (sounding) PlayNotes(host.ShownChord());  // the chord on screen, once
 }
 
@@ -172,9 +187,22 @@ void SoundFeature::Watch(FeatureHost& host) {
 }
 
 void SoundFeature::SetStatus(FeatureHost& host, const std::string& latin1) {
-    if (latin1 == status_) return;
     status_ = latin1;
-    host.Panel().SetText(SoundStatusField, latin1);
+    ShowStatus(host);
+}
+
+void SoundFeature::Remember(FeatureHost& host, bool wanted) {
+    const std::string problem = memory_.RememberSoundWanted(wanted);
+    notKept_ = problem.empty() ? std::string() : "nicht behalten: " + Latin1(problem);
+    ShowStatus(host);
+}
+
+void SoundFeature::ShowStatus(FeatureHost& host) {
+    std::string shown = status_;
+    if (!notKept_.empty()) shown += (shown.empty() ? "" : "\n") + notKept_;
+    if (shown == shown_) return;
+    shown_ = shown;
+    host.Panel().SetText(SoundStatusField, shown);
 }
 
 void SoundFeature::ShutDown(FeatureHost& host) {

@@ -14,7 +14,8 @@ class SoundMemory {
 public:
     virtual ~SoundMemory() = default;
     virtual bool SoundWanted() = 0;  // false when nothing was ever remembered
-    virtual void RememberSoundWanted(bool wanted) = 0;
+    // Empty when the choice is kept; else why not, in a word or two (UTF-8).
+    virtual std::string RememberSoundWanted(bool wanted) = 0;
 };
 
 // Status texts (Latin-1) that name no driver.
@@ -31,7 +32,8 @@ inline constexpr const char* NoServerText = "kein Ton: kein Tonserver";
 // is not there yet or went away and a soundfont not yet installed, is said in the status and
 // once on standard error, and while ticked is looked for once a second (and whenever a chord is
 // to sound): sound starts as soon as it is there. What only a new installation mends (the
-// synthesizer module missing or broken) greys the box for the run, with its reason.
+// synthesizer module missing or broken) greys the box for the run, with its reason. A choice
+// the memory cannot keep is said below the status until one is kept.
 class SoundFeature final : public Feature {
 public:
     using Opener = std::function<std::unique_ptr<SoundOutput>()>;
@@ -63,6 +65,8 @@ private:
     void Disable(FeatureHost& host, const char* status, const std::string& why);
     void Watch(FeatureHost& host);
     void SetStatus(FeatureHost& host, const std::string& latin1);
+    void Remember(FeatureHost& host, bool wanted);
+    void ShowStatus(FeatureHost& host);
 
     SoundMemory& memory_;
     Opener open_;
@@ -71,7 +75,9 @@ private:
     bool wanted_ = false;
     bool unavailable_ = false;
     Missing missing_ = Missing::Nothing;  // what was said missing last
-    std::string status_;                  // what the status field shows
+    std::string status_;                  // what the status field says of the sound
+    std::string notKept_;                 // and below, a choice that could not be kept
+    std::string shown_;                   // both, as the field shows them
 };
 
 }  // namespace melvora

@@ -15,8 +15,9 @@ bool WebSoundMemory::SoundWanted() {
     return wanted;
 }
 
-void WebSoundMemory::RememberSoundWanted(bool wanted) {
+std::string WebSoundMemory::RememberSoundWanted(bool wanted) {
     mv_remember("melvora.ton", wanted ? "1" : "0");
+    return {};  // the page says itself when the browser keeps nothing
 }
 
 bool WebSoundOutput::Available() const {

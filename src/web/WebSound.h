@@ -11,7 +11,7 @@ namespace melvora::web {
 class WebSoundMemory final : public SoundMemory {
 public:
     bool SoundWanted() override;
-    void RememberSoundWanted(bool wanted) override;
+    std::string RememberSoundWanted(bool wanted) override;
 };
 
 // The page's synthesizer (FluidSynth for the web with the TimGM6mb soundfont, through Web

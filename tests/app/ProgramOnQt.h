@@ -32,7 +32,8 @@ protected:
 
     // The control that takes the keyboard focus for the keys.
     qt::KeyboardFocus* Keyboard() const {
-        for (QObject* child : Window()->children())
+        // On the window, or on the canvas it scrolls on a small screen.
+        for (QObject* child : Window()->findChildren<QObject*>())
             if (auto* keyboard = dynamic_cast<qt::KeyboardFocus*>(child)) return keyboard;
         ADD_FAILURE() << "no keyboard control";
         return nullptr;

@@ -376,6 +376,140 @@ def test_symbolic_link_is_followed_to_its_target(tmp_path):
     assert stat.S_IMODE(old.stat().st_mode) == 0o640  # a replaced file keeps its mode
 
 
+NOBODY = 65534
+
+
+def as_nobody(*command, cwd):
+    subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
+                   + list(command), cwd=cwd, check=True)
+
+
+def tree(folder):
+    """Every node under `folder`: its kind and owner, a link's text, a file's start."""
+    nodes = {}
+    for p in sorted(folder.rglob("*")):
+        info = p.lstat()
+        if p.is_symlink():
+            what = "-> " + os.readlink(p)
+        elif p.is_dir():
+            what = "dir"
+        else:
+            what = p.read_bytes()[:5]
+        nodes[str(p.relative_to(folder))] = (info.st_uid, what)
+    return nodes
+
+
+# A sticky folder everyone may write, as /tmp is; user nobody plants a link in it. The kernel's
+# fs.protected_symlinks refuses a link there that belongs neither to the user following it nor
+# to the folder's owner, and so does the program, whatever the machine's setting.
+# Cases: the folder's owner and mode, the link's owner, the link's name and the path given
+# (relative to the base), and whether the victim becomes the chart.
+LINK_CASES = {
+    "planted-in-sticky-folder": (0, 0o1777, NOBODY, "sticky/chart.pdf", "sticky/chart.pdf", False),
+    "planted-folder-on-the-way": (0, 0o1777, NOBODY, "sticky/noten", "sticky/noten/opfer.txt",
+                                  False),
+    "planted-behind-own-link": (0, 0o1777, NOBODY, "sticky/chart.pdf", "mein.pdf", False),
+    "own-link-in-sticky-folder": (0, 0o1777, 0, "sticky/chart.pdf", "sticky/chart.pdf", True),
+    "folder-owners-link": (NOBODY, 0o1777, NOBODY, "sticky/chart.pdf", "sticky/chart.pdf", True),
+    "folder-not-sticky": (0, 0o777, NOBODY, "sticky/chart.pdf", "sticky/chart.pdf", True),
+}
+
+
+@pytest.mark.skipif(os.geteuid() != 0, reason="planting a link as another user needs root")
+@pytest.mark.parametrize("case", list(LINK_CASES))
+def test_link_planted_by_another_user_is_not_followed(case):
+    folder_owner, mode, link_owner, link, given, followed = LINK_CASES[case]
+    base = pathlib.Path(tempfile.mkdtemp(prefix="melvora-link-"))
+    try:
+        base.chmod(0o755)
+        (base / "opfer.txt").write_bytes(b"victim")
+        (base / "mein.pdf").symlink_to("sticky/chart.pdf")
+        sticky = base / "sticky"
+        sticky.mkdir()
+        os.chown(sticky, folder_owner, folder_owner)
+        sticky.chmod(mode)
+        points_to = ".." if link.endswith("noten") else "../opfer.txt"
+        if link_owner == NOBODY:
+            as_nobody("ln", "-s", points_to, os.path.basename(link), cwd=sticky)
+        else:
+            (base / link).symlink_to(points_to)
+        before = tree(base)
+        result = run(["--tabelle", "casio", str(base / given)])
+        after = tree(base)
+    finally:
+        shutil.rmtree(base)
+    if followed:
+        assert (result.returncode, result.stderr) == (0, "")
+        assert after == dict(before, **{"opfer.txt": (0, b"%PDF-")})
+    else:
+        assert only_line(result) == (
+            f"melvora: \u00bb{base / given}\u00ab kann nicht geschrieben werden: der symbolischen "
+            f"Verkn\u00fcpfung \u00bb{base / link}\u00ab eines anderen Benutzers im f\u00fcr alle "
+            f"beschreibbaren Ordner \u00bb{sticky}\u00ab wird nicht gefolgt")
+        assert after == before
+
+
+# The new file takes the old one's permission bits, without setuid, setgid and sticky: a chart
+# is no program. A file its mode lets the user not write is refused, as cp refuses to open it;
+# one no one may write is refused for root too. Cases: the old file's owner and mode, the user
+# running the program, the mode afterwards, or None for a refusal.
+MODE_CASES = {
+    "setuid-dropped": (0, 0o4755, 0, 0o755),
+    "setgid-dropped": (0, 0o2775, 0, 0o775),
+    "sticky-dropped": (0, 0o1644, 0, 0o644),
+    "private-kept": (0, 0o600, 0, 0o600),
+    "read-only-own-file": (NOBODY, 0o444, NOBODY, None),
+    "read-only-for-root": (0, 0o444, 0, None),
+    "another-users-file": (0, 0o644, NOBODY, None),
+}
+
+
+@pytest.mark.skipif(os.geteuid() != 0, reason="files of several users need root")
+@pytest.mark.parametrize("case", list(MODE_CASES))
+def test_replaced_file_keeps_its_permission_bits_only(case):
+    owner, mode, user, after = MODE_CASES[case]
+    base = pathlib.Path(tempfile.mkdtemp(prefix="melvora-mode-"))
+    try:
+        base.chmod(0o755)
+        folder = base / "noten"
+        folder.mkdir(mode=0o777)
+        folder.chmod(0o777)
+        old = folder / "tabelle.pdf"
+        old.write_bytes(b"old chart")
+        os.chown(old, owner, owner)
+        old.chmod(mode)
+        program, env = as_other_user(base, user) if user else (PROGRAM, None)
+        result = run(["--tabelle", "casio", str(old)], user=user or None, env=env,
+                     program=program)
+        names = [p.name for p in folder.iterdir()]
+        content = old.read_bytes()[:9]
+        left = stat.S_IMODE(old.stat().st_mode)
+    finally:
+        shutil.rmtree(base)
+    assert names == ["tabelle.pdf"]
+    if after is None:
+        assert only_line(result) == (f"melvora: \u00bb{old}\u00ab kann nicht geschrieben "
+                                     "werden: keine Schreibrechte f\u00fcr die Datei")
+        assert (content, left) == (b"old chart", mode)
+    else:
+        assert (result.returncode, result.stderr) == (0, "")
+        assert (content[:5], oct(left)) == (b"%PDF-", oct(after))
+
+
+@pytest.mark.parametrize("length, written", [(254, True), (255, True), (256, False)])
+def test_names_up_to_the_file_systems_limit_are_written(tmp_path, length, written):
+    name = "a" * (length - 4) + ".pdf"
+    result = run(["--tabelle", "roland", str(tmp_path / name)])
+    if written:
+        assert (result.returncode, result.stderr) == (0, "")
+        assert [p.name for p in tmp_path.iterdir()] == [name]
+        assert (tmp_path / name).read_bytes().startswith(b"%PDF-")
+    else:
+        assert only_line(result) == (f"melvora: \u00bb{tmp_path / name}\u00ab kann nicht "
+                                     "geschrieben werden: Name zu lang")
+        assert list(tmp_path.iterdir()) == []
+
+
 def can_mount_privately():
     if os.geteuid() != 0 or not shutil.which("unshare"):
         return False

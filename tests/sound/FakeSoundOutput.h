@@ -85,12 +85,15 @@ class FakeSoundMemory final : public SoundMemory {
 public:
     explicit FakeSoundMemory(bool wanted = false) : wanted(wanted) {}
     bool SoundWanted() override { return wanted; }
-    void RememberSoundWanted(bool on) override {
-        wanted = on;
+    std::string RememberSoundWanted(bool on) override {
         ++writes;
+        if (!notKept.empty()) return notKept;
+        wanted = on;
+        return {};
     }
     bool wanted;
     int writes = 0;
+    std::string notKept;  // what each keeping answers, when not empty: nothing is kept
 };
 
 }  // namespace melvora::testing

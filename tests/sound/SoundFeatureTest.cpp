@@ -90,6 +90,32 @@ TEST_F(SoundPanel, TickingPlaysTheCurrentChordOnce) {
               "ber PulseAudio");
 }
 
+// A choice the memory cannot keep is said below the status (in the panel's Latin-1), stays
+// through the watch's looks, and goes once a choice is kept again; sound goes on as chosen.
+TEST_F(SoundPanel, AChoiceNotKeptIsSaidBelowTheStatusUntilOneIsKept) {
+    const std::string playing =
+        "Klavier \xFC"
+        "ber PulseAudio";
+    const std::string notKept = "nicht behalten: schreibgesch\xFCtzt";
+    Start();
+    memory.notKept = "schreibgesch\u00FCtzt";
+    h.fake.Click(KeyE);
+    h.fake.Click(SoundBox);
+    h.Run();
+    EXPECT_EQ(record.chords, (Chords{EMajor}));
+    EXPECT_EQ(Status(), playing + "\n" + notKept);
+    Watch();
+    EXPECT_EQ(Status(), playing + "\n" + notKept);
+    h.fake.Click(SoundBox);
+    h.Run();
+    EXPECT_EQ(Status(), notKept);
+    memory.notKept.clear();
+    h.fake.Click(SoundBox);
+    h.Run();
+    EXPECT_EQ(Status(), playing);
+    EXPECT_TRUE(memory.wanted);
+}
+
 TEST_F(SoundPanel, TickingBeforeTheFirstChordPlaysNothing) {
     Start();
     h.fake.Click(SoundBox);

@@ -408,6 +408,14 @@ public:
         : QAccessibleWidget(announcer, QAccessible::Notification) {}
 };
 
+// A control of the main window: its child, or on the canvas it scrolls on a small screen.
+bool OnMainWindow(const QWidget* control) {
+    const QWidget* up = control->parentWidget();
+    if (dynamic_cast<const MainWindowWidget*>(up)) return true;
+    return up && up->metaObject() == &QWidget::staticMetaObject &&
+           dynamic_cast<const MainWindowWidget*>(up->parentWidget());
+}
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
@@ -422,8 +430,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
         if (QComboBox* list = ListOfView(view)) return new OpenListAccessible(view, list);
     }
-    if (auto* label = qobject_cast<QLabel*>(widget);
-        label && dynamic_cast<MainWindowWidget*>(label->parentWidget()))
+    if (auto* label = qobject_cast<QLabel*>(widget); label && OnMainWindow(label))
         return new FieldAccessible(label);
     return nullptr;
 }

@@ -82,12 +82,47 @@ QByteArray XDisplay() {
     return option.isEmpty() ? qgetenv("DISPLAY") : option;
 }
 
-// The display the first display-server platform of the list talks to.
+// Where no Wayland display is named, the Wayland client library connects to this one.
+QByteArray WaylandDisplay() {
+    const QByteArray named = qgetenv("WAYLAND_DISPLAY");
+    return named.isEmpty() ? QByteArrayLiteral("wayland-0") : named;
+}
+
+// The display the first display-server platform of the list talks to. A list that goes on to
+// xcb without a Wayland display named is taken as meant for the X display.
 std::string DisplayTried(const QByteArray& platforms) {
-    const bool wayland = FirstPlatform(platforms).startsWith("wayland");
-    const QByteArray first = wayland ? qgetenv("WAYLAND_DISPLAY") : XDisplay();
-    const QByteArray other = wayland ? XDisplay() : qgetenv("WAYLAND_DISPLAY");
-    return (first.isEmpty() ? other : first).toStdString();
+    if (!FirstPlatform(platforms).startsWith("wayland")) {
+        const QByteArray x = XDisplay();
+        return (x.isEmpty() ? qgetenv("WAYLAND_DISPLAY") : x).toStdString();
+    }
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && NamesPlatform(platforms, "xcb") &&
+        !XDisplay().isEmpty())
+        return XDisplay().toStdString();
+    return WaylandDisplay().toStdString();
+}
+
+// Qt ends the process with exit code 1 when the display server goes away, after a line of its
+// own in English; the program says it in its own words instead.
+QtMessageHandler runHandler = nullptr;
+std::string displayInUse;
+
+void ConnectionLossInOwnWords(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+    for (const char* loss : {"The X11 connection broke", "The Wayland connection broke",
+                             "The Wayland connection experienced a fatal error"}) {
+        if (!message.startsWith(QLatin1String(loss))) continue;
+        std::fprintf(stderr,
+                     "melvora: Verbindung zur grafischen Anzeige \u00bb%s\u00ab abgebrochen\n",
+                     displayInUse.c_str());
+        return;
+    }
+    runHandler(type, context, message);
+}
+
+void SayConnectionLossInOwnWords() {
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    displayInUse = (wayland ? WaylandDisplay() : XDisplay()).toStdString();
+    runHandler = qInstallMessageHandler(ConnectionLossInOwnWords);
 }
 
 // The command line Qt is given: the program's (or its name alone), and where a display server
@@ -170,6 +205,7 @@ StartedApplication StartApplication() {
                          MinimumDepth};
         return started;
     }
+    if (needsDisplay) SayConnectionLossInOwnWords();
     // Under Wayland the window icon reaches only Qt's own title bar: the desktop (dock, task
     // switcher) shows the icon of the menu entry that this id names.
     QGuiApplication::setDesktopFileName(QStringLiteral(MELVORA_APP_ID));

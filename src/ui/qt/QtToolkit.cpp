@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -24,6 +25,7 @@
 #include "ui/qt/KeyboardFocus.h"
 #include "ui/qt/QuitSignals.h"
 #include "ui/qt/ScreenReaderWait.h"
+#include "ui/qt/WindowScroller.h"
 
 namespace melvora {
 namespace {
@@ -200,10 +202,12 @@ void QtToolkit::OpenMainWindow(int, int x, int y, int w, int h, const std::strin
                             Qt::WindowCloseButtonHint);
     window_->setWindowTitle(Latin1(title));
     // Never smaller than the inner size, and free to grow: a window manager offers maximising
-    // only to a window that may change its size. Grown, the window shows more background.
-    window_->setMinimumSize(w, h);
-    window_->resize(w, h);
-    window_->move(x, y);
+    // only to a window that may change its size. Grown, the window shows more background. On a
+    // screen too small for it, it scrolls its controls instead.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(x, y, w, h);
+    canvas_ = qt::WindowScroller::Fit(*window_, QSize(w, h), room.size());
+    window_->move(canvas_ == window_.get() ? QPoint(x, y) : room.topLeft());
     ApplyWindowIcon();
     if (busWarmUp_.SearchingForBus()) {
         // The main thread would only wait for the bus: it makes its font engines meanwhile. A
@@ -269,9 +273,8 @@ std::pair<Widget*, bool> QtToolkit::ReuseOrCreate(int id, Kind kind, bool fillsB
 
 void QtToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) {
     if (!window_) return;
-    const auto [box, reused] = ReuseOrCreate<QCheckBox>(id, Kind::CheckBox, false, [&] {
-        return new qt::CheckBoxControl(events_, id, window_.get());
-    });
+    const auto [box, reused] = ReuseOrCreate<QCheckBox>(
+        id, Kind::CheckBox, false, [&] { return new qt::CheckBoxControl(events_, id, canvas_); });
     if (reused) {
         const QSignalBlocker quiet(box);
         box->setChecked(false);
@@ -284,7 +287,7 @@ void QtToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::st
 void QtToolkit::CreateButton(int id, int x, int y, int w, int h, const std::u8string& text) {
     if (!window_) return;
     QPushButton* button = ReuseOrCreate<QPushButton>(id, Kind::Button, false, [&] {
-                              return new qt::ButtonControl(events_, id, window_.get());
+                              return new qt::ButtonControl(events_, id, canvas_);
                           }).first;
     button->setText(Utf8(text));
     button->setGeometry(x, y, w, h);
@@ -297,7 +300,7 @@ void QtToolkit::CreateFrame(int id, int x, int y, int w, int h, const std::strin
     QWidget* frame = nullptr;
     if (flags & FrameSunken) {
         frame = ReuseOrCreate<QFrame>(id, Kind::SunkenFrame, false, [&] {
-                    auto* sunken = new QFrame(window_.get());
+                    auto* sunken = new QFrame(canvas_);
                     sunken->setFrameStyle(QFrame::Panel | QFrame::Sunken);
                     sunken->setLineWidth(SunkenLineWidth);
                     MakeInert(sunken);
@@ -306,7 +309,7 @@ void QtToolkit::CreateFrame(int id, int x, int y, int w, int h, const std::strin
         frame->setGeometry(x, y, w, h);
     } else {
         auto* group = ReuseOrCreate<qt::GroupBoxControl>(id, Kind::GroupBox, false, [&] {
-                          auto* made = new qt::GroupBoxControl(window_.get());
+                          auto* made = new qt::GroupBoxControl(canvas_);
                           MakeInert(made);
                           return made;
                       }).first;
@@ -329,7 +332,7 @@ void QtToolkit::CreateTextField(int id, int x, int y, int w, int h, const std::s
                                 int flags) {
     if (!window_) return;
     QLabel* label = ReuseOrCreate<QLabel>(id, Kind::TextField, true, [&] {
-                        auto* made = new QLabel(window_.get());
+                        auto* made = new QLabel(canvas_);
                         made->setTextFormat(Qt::PlainText);
                         made->setWordWrap(true);
                         made->setAutoFillBackground(true);
@@ -368,7 +371,7 @@ void QtToolkit::CreateDropDownList(int id, int x, int y, int w, int h) {
     if (!window_) return;
     const auto [list, reused] = ReuseOrCreate<qt::DropDownList>(id, Kind::DropDownList, false, [&] {
         if (!listStyle_) listStyle_ = std::make_unique<qt::ListBelowFieldStyle>();
-        return new qt::DropDownList(events_, id, *listStyle_, window_.get());
+        return new qt::DropDownList(events_, id, *listStyle_, canvas_);
     });
     if (reused) {
         const QSignalBlocker quiet(list);
@@ -381,7 +384,7 @@ void QtToolkit::CreateDropDownList(int id, int x, int y, int w, int h) {
 void QtToolkit::CreatePictureControl(int id, int x, int y, int w, int h, PictureRef picture) {
     if (!window_) return;
     const auto [control, reused] = ReuseOrCreate<qt::PictureControl>(id, Kind::Picture, false, [&] {
-        auto* made = new qt::PictureControl(events_, id, window_.get());
+        auto* made = new qt::PictureControl(events_, id, canvas_);
         made->lower();
         return made;
     });
@@ -481,7 +484,7 @@ void QtToolkit::GroupKeys(const std::string& name, const std::string& descriptio
                           std::span<const PictureKey> keys, std::span<const int> decorations) {
     if (!window_) return;
     delete keyboard_;
-    keyboard_ = new qt::KeyboardFocus(events_, keys, decorations, window_.get());
+    keyboard_ = new qt::KeyboardFocus(events_, keys, decorations, canvas_);
     keyboard_->setAccessibleName(Latin1(name));
     keyboard_->setAccessibleDescription(Latin1(description));
     for (const auto& [id, control] : controls_) keyboard_->Adopt(id, control.widget);
@@ -568,6 +571,7 @@ void QtToolkit::ReleaseAll() {
     pictureIds_.clear();
     pictures_.clear();
     controls_.clear();
+    canvas_ = nullptr;
     window_.reset();
     fonts_.clear();
     events_.Clear();

@@ -61,6 +61,8 @@ class QuitSignals;
 //   also when clicks come faster than the program handles them (the flip then waits for its
 //   own event).
 // - Events of other threads arrive only through PostEvent, in order, via Qt's event queue.
+// - A screen too small for the window gets it as large as its room, with the controls
+//   scrolling inside (WindowScroller); on one that holds it, the window is as it always was.
 // - Start-up never ends the process: InitToolkit says whether no display was named, the named
 //   one could not be reached, or its colours are too few to draw on (fewer than 15 bits).
 //
@@ -180,6 +182,7 @@ private:
     qt::FontDatabaseWarmUp databaseWarmUp_;  // likewise
     std::unique_ptr<QStyle> listStyle_;      // used by the drop-down lists of the window
     std::unique_ptr<qt::MainWindowWidget> window_;
+    QWidget* canvas_ = nullptr;  // the controls' parent: the window, or where it scrolls them
     std::map<int, Control> controls_;
     qt::PendingChanges pending_;
     std::map<FontHandle, QFont> fonts_;
