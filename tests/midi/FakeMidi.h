@@ -10,9 +10,10 @@
 
 namespace melvora {
 
-// A timer the test runs out by hand.
+// A timer the test runs out by hand, on a clock the test moves on.
 class FakeTimer final : public MidiTimer {
 public:
+    std::int64_t Now() const override { return now; }
     void Start(int milliseconds) override {
         running = true;
         lastMilliseconds = milliseconds;
@@ -20,6 +21,7 @@ public:
     }
     void Stop() override { running = false; }
 
+    std::int64_t now = 0;
     bool running = false;
     int lastMilliseconds = 0;
     int starts = 0;

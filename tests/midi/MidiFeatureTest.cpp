@@ -100,6 +100,7 @@ protected:
         s.dialog = &dialog;
         s.settings = &settings;
         s.warn = [this](const std::string& line) { warnings.push_back(line); };
+        s.clock = [this] { return now; };
         return s;
     }
 
@@ -126,9 +127,16 @@ protected:
         fake.Close();
         RunEventLoop(app);
     }
+    // Lets the timer's time pass. The settle timer may run again for the rest of its wait (a
+    // roll, keys still held): its whole wait passes.
     void RunOut(int timerId) {
-        ASSERT_TRUE(fake.RunOutTimer(timerId)) << "timer " << timerId << " not running";
-        Pump();
+        const auto running = fake.runningTimers.find(timerId);
+        ASSERT_NE(running, fake.runningTimers.end()) << "timer " << timerId << " not running";
+        do {
+            now += fake.runningTimers.at(timerId);
+            ASSERT_TRUE(fake.RunOutTimer(timerId));
+            Pump();
+        } while (timerId == MidiFeature::SettleTimerId && fake.runningTimers.count(timerId));
     }
     // Plays bytes as the library's thread would, then lets the held notes settle.
     void Play(const std::vector<std::uint8_t>& bytes) {
@@ -167,6 +175,7 @@ protected:
     FakeDialog dialog;
     FakeSettings settings;
     std::vector<std::string> warnings;
+    std::int64_t now = 0;  // the feature's clock, in milliseconds
     bool systemThere = true;
     std::uint64_t sign = 1;  // what the machine shows of a MIDI system; 0 for nothing
     int opens = 0;
