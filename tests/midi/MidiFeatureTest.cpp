@@ -661,6 +661,25 @@ TEST_F(MidiFeatureTest, StatusNamesWhatOthersConnectedToTheInput) {
     EXPECT_EQ(Status(), "MIDI: Player:out +2");
 }
 
+// The input does not tell its senders apart: when one of them goes away (or another comes),
+// what was held is forgotten, so a note whose note-off went with its sender blocks nothing.
+TEST_F(MidiFeatureTest, KeysHeldByASenderThatWentAwayAreForgotten) {
+    settings.stored = MidiChoice{"Keyboard:out", "", 0, 1, false};
+    port->outsideFeeds = {"Sequencer:out"};
+    Start();
+    Play({0x90, 61, 100, 66, 100});  // the sequencer's, never let go
+    RunOut(MidiFeature::SettleTimerId);
+    port->outsideFeeds.clear();
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    const std::int64_t pressed = now;
+    Play({0x90, 62, 100, 65, 100, 69, 100});
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Field(ChordTitleField), "Dm");
+    EXPECT_EQ(Status(), "MIDI: Keyboard:out");  // nothing left out
+    EXPECT_EQ(now - pressed, MidiInput::SettleMilliseconds);  // nothing held to wait for
+}
+
 TEST_F(MidiFeatureTest, APortOfAnotherProgramComingLeavesTheChordsReport) {
     Start();
     ChooseFamily(Casio);
