@@ -252,6 +252,7 @@ void MidiFeature::Apply(FeatureHost& host, const MidiChoice& choice) {
     choice_ = choice;
     input_.Reset();
     input_.SetChannelFilter(choice.inputChannel);
+    input_.SetSplit(choice.splitNote);
     if (port_) {
         sender_->ReleaseAll();
         sender_->SetChannel(choice.outputChannel);

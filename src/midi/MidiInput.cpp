@@ -44,6 +44,7 @@ void MidiInput::Feed(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void MidiInput::Take(const MidiEvent& event, bool& keyDown) {
+    if (split_ > 0 && event.kind != MidiEvent::AllNotesOff && event.note >= split_) return;
     held_.Apply(event);
     if (event.kind == MidiEvent::AllNotesOff) {
         chordWhole_ = chordWhole_ && (chordKeys_ & ~Visible()).none();

@@ -51,6 +51,9 @@ public:
     // HeldNotes::AllChannels, HeldNotes::AllButDrums or 1..16; starts no wait by itself.
     void SetChannelFilter(int channel);
     int ChannelFilter() const { return held_.ChannelFilter(); }
+    // Only keys below `note` are chord keys (as an arranger keyboard's split point); 0 for all.
+    // Keys at or above it are passed over.
+    void SetSplit(int note) { split_ = note; }
 
     // Forgets held notes and any partial message, e.g. when the source changes.
     void Reset();
@@ -84,6 +87,7 @@ private:
     std::bitset<128> pressed_;    // went down since the last Settle
     std::bitset<128> chordKeys_;  // the keys of the chord taken last, while held
     bool chordWhole_ = false;
+    int split_ = 0;
     bool pending_ = false;  // keys went down that are not read yet
     bool rolled_ = false;   // a pause between two of them was longer than the settle
     bool extending_ = false;

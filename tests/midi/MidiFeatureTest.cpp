@@ -676,8 +676,20 @@ TEST_F(MidiFeatureTest, KeysHeldByASenderThatWentAwayAreForgotten) {
     Play({0x90, 62, 100, 65, 100, 69, 100});
     RunOut(MidiFeature::SettleTimerId);
     EXPECT_EQ(Field(ChordTitleField), "Dm");
-    EXPECT_EQ(Status(), "MIDI: Keyboard:out");  // nothing left out
+    EXPECT_EQ(Status(), "MIDI: Keyboard:out");                // nothing left out
     EXPECT_EQ(now - pressed, MidiInput::SettleMilliseconds);  // nothing held to wait for
+}
+
+// The split point chosen in the dialog: the right hand's chord above it leaves the chord.
+TEST_F(MidiFeatureTest, TheChosenSplitPointLeavesTheKeysAboveItToTheMelody) {
+    settings.stored = MidiChoice{"Keyboard:out", "", 0, 1, false, 60};
+    Start();
+    Play({0x90, 48, 100, 52, 100, 55, 100});
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Field(ChordTitleField), "C");
+    Play({0x90, 65, 100, 69, 100, 72, 100});
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
+    EXPECT_EQ(Field(ChordTitleField), "C");
 }
 
 TEST_F(MidiFeatureTest, APortOfAnotherProgramComingLeavesTheChordsReport) {

@@ -47,7 +47,7 @@ struct Seen {
 // Plays the events in order of time on the input, and reads what settles as the feature does.
 class Keyboard {
 public:
-    explicit Keyboard(int family) : family_(family) {}
+    explicit Keyboard(int family, int split = 0) : family_(family) { input_.SetSplit(split); }
 
     std::vector<Seen> Play(std::vector<Event> events) {
         std::stable_sort(events.begin(), events.end(),
@@ -344,6 +344,42 @@ TEST_P(StuckTest, StuckNotesBlockNoChord) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StuckTest, ::testing::ValuesIn(StuckCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- With a split point, only the keys below it are chord keys: what the right hand plays
+// above it, chords too, changes nothing.
+
+struct SplitCase {
+    const char* name;
+    int split;
+    Notes right;  // played over a held C
+    Shown shown;
+};
+
+const SplitCase SplitCases[] = {
+    {"AChordAboveTheSplit", 60, {65, 69, 72}, {"C"}},
+    {"TwoKeysJustAboveTheSplit", 56, {57, 60}, {"C"}},
+    {"AChordBelowTheSplit", 72, {65, 69, 72 - 12}, {"C", "F"}},
+    {"TheWholeKeyboard", 0, {65, 69, 72}, {"C", "F"}},
+};
+
+class SplitTest : public ::testing::TestWithParam<std::tuple<SplitCase, int>> {};
+
+TEST_P(SplitTest, OnlyKeysBelowTheSplitMakeChords) {
+    const auto& [c, family] = GetParam();
+    Keyboard keyboard(family, c.split);
+    const Notes left = {48, 52, 55};
+    EXPECT_EQ(keyboard.What(
+                  {{0, Down(left)}, {500, Down(c.right)}, {900, Up(c.right)}, {1500, Up(left)}}),
+              c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitTest,
+                         ::testing::Combine(::testing::ValuesIn(SplitCases),
+                                            ::testing::ValuesIn(Families)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    FamilyNames[std::get<1>(info.param)];
+                         });
 
 }  // namespace
 }  // namespace melvora
