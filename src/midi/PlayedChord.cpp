@@ -36,6 +36,15 @@ bool SameChord(const Recognition& a, const Recognition& b) {
            a.majorSeventh == b.majorSeventh;
 }
 
+// Keys that went down just after a chord was taken, close above or among its keys: the chord
+// was struck a little unevenly, and the whole is the chord meant. A key further up is a melody
+// that began with the chord.
+bool CompletesTheChord(const SettledNotes& n) {
+    constexpr int Octave = 12;
+    return n.extending && n.chordWhole && !n.chordKeys.empty() &&
+           n.pressed.back() <= n.chordKeys.back() + Octave;
+}
+
 bool IsMelodyNote(const SettledNotes& n) {
     return n.chordWhole && !n.chordKeys.empty() && n.pressed.size() == 1 &&
            n.pressed.front() > n.chordKeys.back();
@@ -50,7 +59,7 @@ PlayedChord Taken(const Recognition& r, const Notes& keys, const Notes& held) {
 PlayedChord ReadPlayedChord(const ChordTable& table, int family, const SettledNotes& n) {
     if (n.pressed.empty()) return {};
     const Recognition whole = RecognizeChord(table, family, n.held);
-    if (n.extending && n.chordWhole && Selectable(whole) &&
+    if (CompletesTheChord(n) && Selectable(whole) &&
         PitchClasses(n.held) > PitchClasses(n.chordKeys))
         return Taken(whole, n.held, n.held);
     if (IsMelodyNote(n)) return {};

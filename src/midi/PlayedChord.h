@@ -24,8 +24,8 @@ struct PlayedChord {
 // The chord the player means by the keys just pressed, with the held keys that belong to it:
 // - a single key pressed above every key of the chord taken last, while that chord is still
 //   held whole, is a melody note: the chord stays;
-// - keys that complete a chord just taken (the end of a roll it was taken from) make the
-//   bigger chord;
+// - keys pressed within MidiInput::RollMilliseconds after a chord was taken, at most an octave
+//   above its top, that make with it a bigger chord replace it (a chord struck unevenly);
 // - else the first of these that is a chord the family offers: every held key; the keys
 //   pressed with the held keys of the chord taken last (its common tones, leaving out a held
 //   bass or a stuck note); the keys pressed alone (over a bass or notes that make a chord the

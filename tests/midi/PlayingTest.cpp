@@ -207,6 +207,11 @@ TEST(Playing, AStruckChordIsTakenAfterTheSettleAndAKeyCompletingItReplacesIt) {
         EXPECT_EQ(seen[0].what, "G");
         EXPECT_EQ(seen[0].at, MidiInput::SettleMilliseconds);
         EXPECT_EQ(seen[1].what, "G7");
+        // A melody that begins with the chord, higher up, leaves it.
+        Keyboard melody(family);
+        EXPECT_EQ(melody.What({{0, Down({48, 52, 55})}, {60, Down({81})}, {1000, Up({81})}}),
+                  (Shown{"C"}))
+            << FamilyNames[family];
     }
 }
 
