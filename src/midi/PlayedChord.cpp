@@ -1,6 +1,7 @@
 #include "midi/PlayedChord.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 
 namespace melvora {
@@ -13,9 +14,9 @@ bool Selectable(const Recognition& r) {
 }
 
 int PitchClasses(const Notes& notes) {
-    int mask = 0;
-    for (int n : notes) mask |= 1 << (n % 12);
-    return __builtin_popcount(static_cast<unsigned>(mask));
+    unsigned mask = 0;
+    for (int n : notes) mask |= 1u << (n % 12);
+    return std::popcount(mask);
 }
 
 // Both ascending.
