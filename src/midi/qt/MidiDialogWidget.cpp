@@ -88,13 +88,14 @@ MidiDialogWidget::MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
     sourceBox = PortBox(sources, current.source, QStringLiteral("MIDI-Eingang"), this);
     inputChannelBox =
         ChannelBox(true, current.inputChannel, QStringLiteral("Kanal des Eingangs"), this);
+    // Made in the order of the rows, which is the order of Tab.
+    splitBox = SplitBox(current.splitNote, this);
     destinationBox =
         PortBox(destinations, current.destination, QStringLiteral("MIDI-Ausgang"), this);
     outputChannelBox =
         ChannelBox(false, current.outputChannel, QStringLiteral("Kanal des Ausgangs"), this);
     form->addRow(QStringLiteral("&Eingang:"), sourceBox);
     form->addRow(QStringLiteral("&Kanal:"), inputChannelBox);
-    splitBox = SplitBox(current.splitNote, this);
     form->addRow(QStringLiteral("Akkor&dtasten:"), splitBox);
     form->addRow(QStringLiteral("&Ausgang:"), destinationBox);
     form->addRow(QStringLiteral("Ka&nal:"), outputChannelBox);

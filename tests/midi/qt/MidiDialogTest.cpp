@@ -110,6 +110,21 @@ TEST(MidiDialog, OffersTheWholeKeyboardOrASplitPointForTheChordKeys) {
     EXPECT_EQ(shown.Choice(), split);
 }
 
+// Tab goes through the rows from the top: the chord keys come right after the input's channel.
+TEST(MidiDialog, TabFollowsTheRows) {
+    qt::MidiDialogWidget d(Sources, Destinations, MidiChoice{}, true);
+    std::vector<QWidget*> order;
+    QWidget* w = d.sourceBox;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != d.sourceBox && order.size() < 20);
+    ASSERT_GE(order.size(), 6u);
+    EXPECT_EQ(std::vector<QWidget*>(order.begin(), order.begin() + 6),
+              (std::vector<QWidget*>{d.sourceBox, d.inputChannelBox, d.splitBox, d.destinationBox,
+                                     d.outputChannelBox, d.sendBox}));
+}
+
 TEST(MidiDialog, EveryControlHasAnAccessibleName) {
     qt::MidiDialogWidget d(Sources, Destinations, MidiChoice{}, true);
     for (QWidget* w :
