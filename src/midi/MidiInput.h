@@ -42,7 +42,7 @@ struct SettledNotes {
 class MidiInput {
 public:
     static constexpr int SettleMilliseconds = 40;
-    static constexpr int RollMilliseconds = 100;
+    static constexpr int RollMilliseconds = 110;
     static constexpr int LegatoMilliseconds = 200;
 
     explicit MidiInput(MidiTimer& settleTimer) : timer_(settleTimer) {}
