@@ -18,6 +18,9 @@ struct MidiChoice {
     int inputChannel = HeldNotes::AllButDrums;
     int outputChannel = 1;  // 1..16
     bool sendKeys = false;  // "Einfinger-Tasten senden"
+    // Keys below this MIDI note are the chord keys, the others are left to the melody; 0 for
+    // "ganze Tastatur".
+    int splitNote = 0;
 
     bool operator==(const MidiChoice&) const = default;
 };

@@ -1,11 +1,12 @@
 #include "midi/MidiFeature.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <iterator>
 #include <utility>
 
 #include "chords/ChordRecognition.h"
+#include "midi/PlayedChord.h"
 #include "ui/Controls.h"
 #include "ui/PanelLayout.h"
 #include "ui/Toolkit.h"
@@ -29,14 +30,6 @@ bool Has(const std::vector<MidiEndpoint>& ports, const std::string& name) {
 
 bool Has(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// The notes of `held` that are not in `pressed`, both ascending.
-std::vector<int> Without(const std::vector<int>& held, const std::vector<int>& pressed) {
-    std::vector<int> rest;
-    std::set_difference(held.begin(), held.end(), pressed.begin(), pressed.end(),
-                        std::back_inserter(rest));
-    return rest;
 }
 
 // The toolkit's texts are Latin-1; port names may hold anything, shown as '?' where Latin-1
@@ -86,6 +79,12 @@ void MidiFeature::Timer::Stop() {
     if (toolkit) toolkit->StopTimer(id_);
 }
 
+std::int64_t MidiFeature::Timer::Now() const {
+    if (clock) return clock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 MidiFeature::MidiFeature(MidiServices services) : services_(std::move(services)) {}
 
 MidiFeature::~MidiFeature() {
@@ -96,6 +95,7 @@ void MidiFeature::Start(FeatureHost& host) {
     Toolkit& tk = host.Panel();
     settleTimer_.toolkit = &tk;
     releaseTimer_.toolkit = &tk;
+    settleTimer_.clock = releaseTimer_.clock = services_.clock;
     const PanelRect s = MidiStatusRect, b = MidiButtonRect;
     tk.CreateTextField(MidiStatusField, s.x, s.y, s.w, s.h, "", 0);
     tk.SetFont(MidiStatusField, host.PanelFont());
@@ -124,7 +124,7 @@ bool MidiFeature::TakeEvent(FeatureHost& host, const FeatureEvent& event) {
     } else if (event.kind == TimerEvent && event.control == OpenTimerId) {
         Open(host, false);
     } else if (event.kind == TimerEvent && event.control == SettleTimerId) {
-        Recognise(host);
+        if (input_.Due()) Recognise(host);
     } else if (event.kind == TimerEvent && event.control == ReleaseTimerId) {
         if (sender_) sender_->ReleaseAll();
     } else if (event.kind == TimerEvent && event.control == LookTimerId) {
@@ -252,6 +252,7 @@ void MidiFeature::Apply(FeatureHost& host, const MidiChoice& choice) {
     choice_ = choice;
     input_.Reset();
     input_.SetChannelFilter(choice.inputChannel);
+    input_.SetSplit(choice.splitNote);
     if (port_) {
         sender_->ReleaseAll();
         sender_->SetChannel(choice.outputChannel);
@@ -292,7 +293,12 @@ void MidiFeature::Reconcile(FeatureHost& host, bool show) {
             destination_ = choice_.destination;
         destinationSeen_ = destinationThere;
     }
-    feeds_ = port_->InputFeeds();
+    // A sender that went away leaves its keys held: their note-offs will not come. The input
+    // does not tell the senders' events apart, so a change of senders forgets every held key
+    // (which changes nothing shown).
+    std::vector<std::string> feeds = port_->InputFeeds();
+    if (feeds != feeds_) input_.ForgetHeld();
+    feeds_ = std::move(feeds);
     // A system that tells of changes is looked at only while something is missing, in case a
     // notice went astray; one that does not, whenever a port is chosen.
     const bool missing = (!choice_.source.empty() && !sourceThere_) || !destinationThere;
@@ -357,40 +363,35 @@ void MidiFeature::SetStatus(FeatureHost& host, const std::string& utf8) {
     host.Panel().SetText(MidiStatusField, ToLatin1(utf8));
 }
 
-// The held notes as a chord; when they are none, the keys just pressed alone (the right hand
-// over a held bass, or over a note whose note-off was lost), saying what was left out.
+// The chord the keys just pressed mean (ReadPlayedChord), selected as if clicked; the status
+// says what was left out, or why nothing was selected.
 void MidiFeature::Recognise(FeatureHost& host) {
     const SettledNotes notes = input_.Settle();
-    if (notes.held.empty()) return;
-    const int family = host.Family();
-    Recognition r = RecognizeChord(host.Chords(), family, notes.held);
-    std::string ignored;
-    if (r.kind == RecognitionKind::NoChord && !notes.pressed.empty() &&
-        notes.pressed.size() < notes.held.size()) {
-        const Recognition alone = RecognizeChord(host.Chords(), family, notes.pressed);
-        if (alone.kind != RecognitionKind::NoChord) {
-            const std::vector<int> rest = Without(notes.held, notes.pressed);
-            ignored = RecognizeChord(host.Chords(), family, rest).heldNames;
-            r = alone;
-        }
-    }
-    switch (r.kind) {
-        case RecognitionKind::Fingering:
-        case RecognitionKind::FullChord:
+    const PlayedChord played = ReadPlayedChord(host.Chords(), host.Family(), notes);
+    const Recognition& r = played.recognition;
+    const std::string ignored =
+        played.ignored.empty()
+            ? std::string()
+            : RecognizeChord(host.Chords(), host.Family(), played.ignored).heldNames;
+    switch (played.kind) {
+        case PlayedChord::Keep:
+            break;
+        case PlayedChord::Take:
+            input_.TookChord(played.keys);
             if (ignored.empty())
                 ShowConnection(host);
             else
                 SetStatus(host, FromLatin1("ignoriert: " + ignored));
             host.SelectChord({r.rootColumn, r.minor == 1, r.seventh == 1, r.majorSeventh == 1});
             break;
-        case RecognitionKind::LackingQuality: {
-            std::string text = r.symbol + ": " + r.quality + " fehlt bei dieser Marke";
-            if (!ignored.empty()) text += " (ignoriert: " + ignored + ")";
-            SetStatus(host, FromLatin1(text));
-            break;
-        }
-        case RecognitionKind::NoChord:
-            SetStatus(host, FromLatin1("kein Akkord: " + r.heldNames));
+        case PlayedChord::Report:
+            if (r.kind == RecognitionKind::LackingQuality) {
+                std::string text = r.symbol + ": " + r.quality + " fehlt bei dieser Marke";
+                if (!ignored.empty()) text += " (ignoriert: " + ignored + ")";
+                SetStatus(host, FromLatin1(text));
+            } else {
+                SetStatus(host, FromLatin1("kein Akkord: " + r.heldNames));
+            }
             break;
     }
 }

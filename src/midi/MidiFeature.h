@@ -30,6 +30,8 @@ struct MidiServices {
     MidiSettings* settings = nullptr;
     // Takes the one line for standard error.
     std::function<void(const std::string&)> warn;
+    // Milliseconds on a steady clock (for tests); the system's steady clock when empty.
+    std::function<std::int64_t()> clock;
 };
 
 // The player's keyboard over MIDI: the status text and the "MIDI…" button in the panel; chords
@@ -72,7 +74,9 @@ private:
         explicit Timer(int id) : id_(id) {}
         void Start(int milliseconds) override;
         void Stop() override;
+        std::int64_t Now() const override;
         Toolkit* toolkit = nullptr;
+        std::function<std::int64_t()> clock;
 
     private:
         int id_;

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
         &midiDialog,
         &midiSettings,
         [](const std::string& line) { std::fprintf(stderr, "melvora: %s\n", line.c_str()); },
+        {},  // the steady clock
     });
     // In the panel's order, which is also the order of Tab.
     melvora::Feature* features[] = {&midi, &sound, &chartFeature};

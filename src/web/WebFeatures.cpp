@@ -37,6 +37,7 @@ void StartWebFeatures(App& app) {
         &b.midiDialog,
         &b.midiSettings,
         [](const std::string& line) { mv_warn(("melvora: " + line).c_str()); },
+        {},  // the steady clock
     });
     static SoundFeature sound(b.soundMemory, OpenWebSound);
     static chart::ChartFeature chart(b.printer);

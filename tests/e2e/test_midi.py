@@ -1,6 +1,7 @@
 """MIDI through a private JACK server: chords played into "Melvora:Eingang" light their keys and
 write their texts as clicks do; chords clicked on screen come out of the program's output as the
 one-finger keys and are let go; with no MIDI server the program runs and says so."""
+import json
 import os
 import signal
 import subprocess
@@ -12,9 +13,10 @@ import rtmidi
 from Xlib.error import XError
 
 from screen import (RESULT_FIELDS, WINDOW_TITLE, KEY_PART_POINT, YAMAHA, CASIO, ROLAND, HONER,
-                    is_dark)
+                    BLACK_KEYS, BLACK_LIT, BLACK_NORMAL, WHITE_LIT, WHITE_NORMAL, is_dark,
+                    key_colours)
 from support import jack_registry
-from support.jack import JackServer, receive
+from support.jack import JackServer, realtime_options, receive
 from support.program import Program
 from support.service import poll
 
@@ -605,3 +607,223 @@ def test_a_registry_lock_without_a_registry_file_is_an_empty_registry(monkeypatc
     jack_registry.forget_dead_servers(own=[name])
     assert jack_registry.entries() == []
     assert not os.path.exists(left)
+
+
+# -- Chords played as people play them, the timing kept by the sending client: legato changes,
+# rolled chords and a melody over a held chord, at JACK's default period and at a short one.
+
+TIMED_PLAYER = r"""
+import json, sys, time, rtmidi
+out = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name=sys.argv[1])
+out.open_virtual_port(sys.argv[2])
+print("ready", flush=True)
+for line in sys.stdin:
+    start = time.perf_counter()
+    late = 0.0
+    for at, message in json.loads(line):
+        target = start + at / 1000
+        while (left := target - time.perf_counter()) > 0:
+            time.sleep(left - 0.002 if left > 0.003 else 0)
+        late = max(late, time.perf_counter() - target)
+        out.send_message(message)
+    print(f"done {late * 1000:.1f}", flush=True)
+"""
+PERIODS = ["1024", "256"]
+
+
+class TimedPlayer:
+    """A keyboard in a process of its own that plays a whole schedule of messages at their
+    times, so that the pauses between the keys are the sender's and not the test's. It runs
+    with real-time scheduling where this user may have it, as JACK's clients do (see
+    realtime_options): on a machine busy with other work a plain process is woken late."""
+
+    def __init__(self, env, client="Spieler", port="Tasten"):
+        self.name = f"{client}:{port}"
+        realtime = ["chrt", "-f", "10"] if "--realtime" in realtime_options() else []
+        self.proc = subprocess.Popen([*realtime, "/usr/bin/python3", "-c", TIMED_PLAYER, client,
+                                      port],
+                                     env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True)
+        assert self.proc.stdout.readline().strip() == "ready"
+
+    def start(self, schedule):
+        """Starts playing [(ms, message), ...]; done() waits for its end."""
+        self.proc.stdin.write(json.dumps(schedule) + "\n")
+        self.proc.stdin.flush()
+
+    def done(self, timeout=10.0):
+        """The most the sender was late with a message, in ms, once it has sent them all."""
+        ready, _, _ = select.select([self.proc.stdout], [], [], timeout)
+        assert ready, "the player did not finish its schedule"
+        word, late = self.proc.stdout.readline().split()
+        assert word == "done"
+        return float(late)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.stdin.close()
+            self.proc.wait(timeout=10)
+
+
+@pytest.fixture(autouse=True)
+def _jack_period(request, monkeypatch):
+    """A test parametrised on `period` gets a JACK server with that many frames a period: set
+    before the server fixture starts it (autouse fixtures come first)."""
+    callspec = getattr(request.node, "callspec", None)
+    if callspec is not None and "period" in callspec.params:
+        monkeypatch.setenv("MELVORA_JACK_PERIOD", callspec.params["period"])
+
+
+@pytest.fixture
+def timed_keyboard(jack, midi_program, screen_of):
+    """The program with a timed player chosen as its input: (program, screen, player)."""
+    player = TimedPlayer(jack.env)
+    program = midi_program(source=player.name)
+    jack.wait_for_connection(player.name, "Melvora:Eingang")
+    screen = screen_of(program)
+    screen.expect(lit=[], yellow=False, what="start-up")
+    yield program, screen, player
+    player.close()
+
+
+def lit_keys(image):
+    """The keys shown lit, or None for a picture caught half drawn (a key neither lit nor not)."""
+    lit = []
+    for key, colours in key_colours(image).items():
+        want = (BLACK_LIT, BLACK_NORMAL) if key in BLACK_KEYS else (WHITE_LIT, WHITE_NORMAL)
+        if all(c == want[0] for c in colours):
+            lit.append(key)
+        elif not all(c == want[1] for c in colours):
+            return None
+    return tuple(lit)
+
+
+def watch(screen, player, schedule, lead=150, after=0.3):
+    """Plays the schedule, `lead` ms from now, and watches the keyboard while it plays and `after`
+    seconds more: the lit keys the window showed, in order from the keys lit before, each
+    counted once it was seen in two grabs in a row."""
+    seen, last = [lit_keys(screen.grab())], None
+    player.start([(at + lead, message) for at, message in schedule])
+    end = time.monotonic() + (lead + schedule[-1][0]) / 1000 + after
+    while time.monotonic() < end:
+        lit = lit_keys(screen.grab())
+        if lit is not None and lit == last and seen[-1] != lit:
+            seen.append(lit)
+        last = lit
+    late = player.done()
+    assert late < 10, f"the sender was {late:.1f} ms late: the timing was not kept"
+    return seen
+
+
+def neutral(screen, player):
+    """E major struck at once, a chord none of the tables plays; the keys it lights."""
+    return struck(screen, player, [52, 56, 59])
+
+
+def struck(screen, player, notes):
+    """The keys the window lights for `notes` struck at once (and let go)."""
+    schedule = [(0, [0x90, n, 100]) for n in notes] + [(150, [0x80, n, 0]) for n in notes]
+    seen = watch(screen, player, schedule, after=0.2)
+    assert len(seen) > 1, f"{notes} struck at once changed nothing"
+    return seen[-1]
+
+
+def table(title, header, rows):
+    """Prints the results as a small table in the test's output."""
+    widths = [max(len(str(r[i])) for r in [header] + rows) for i in range(len(header))]
+    line = lambda r: "  ".join(str(v).ljust(w) for v, w in zip(r, widths))  # noqa: E731
+    print(f"\n{title}\n{line(header)}\n" + "\n".join(line(r) for r in rows))
+
+
+CHORDS = {"C": [48, 52, 55], "Am": [57, 60, 64], "F": [53, 57, 60], "Dm": [50, 53, 57],
+          "G": [55, 59, 62], "G7": [55, 59, 62, 65], "Am-low": [45, 48, 52], "G7-low": [43, 47, 50, 53],
+          "Dm7": [50, 53, 57, 60]}
+# From, the keys pressed, the keys let go after the overlap (common tones stay down), to.
+LEGATO = [("C", [57], [55], "Am"), ("F", [62], [60], "Dm"), ("Am", [65], [64], "F"),
+          ("G", [60, 64], [59, 62], "C"), ("Dm", [55, 59], [57], "G7"),
+          ("G7", [60, 64], [59, 62, 65], "C")]
+OVERLAPS = [0, 30, 60, 100, 150]
+
+
+@pytest.mark.parametrize("period", PERIODS)
+def test_legato_changes_show_the_new_chord_once(timed_keyboard, period):
+    program, screen, player = timed_keyboard
+    refs = {name: struck(screen, player, CHORDS[name]) for name in ("C", "Am", "F", "Dm", "G",
+                                                                    "G7")}
+    rows, wrong = [], []
+    for start, pressed, released, to in LEGATO:
+        old = CHORDS[start]
+        for overlap in OVERLAPS:
+            e = neutral(screen, player)
+            schedule = ([(0, [0x90, n, 100]) for n in old] +
+                        [(600, [0x90, n, 100]) for n in pressed] +
+                        [(600 + overlap, [0x80, n, 0]) for n in released] +
+                        [(1100, [0x80, n, 0]) for n in sorted(set(old + pressed))])
+            seen = watch(screen, player, schedule)
+            want = [e, refs[start], refs[to]]
+            ok = seen == want
+            rows.append((f"{start} -> {to}", overlap, " | ".join(",".join(s) for s in seen[1:]),
+                         "ok" if ok else "FALSCH"))
+            if not ok:
+                wrong.append(f"{start} -> {to} at {overlap} ms: {seen} instead of {want}")
+    table(f"Legato changes (YAMAHA/Technics, {period} frames a period)",
+          ("change", "overlap ms", "lit keys shown in turn", "result"), rows)
+    assert not wrong, "; ".join(wrong)
+
+
+ROLLS = ["C", "G7-low", "Am-low", "Dm7"]
+GAPS = [0, 20, 35, 45, 60, 80]
+
+
+@pytest.mark.parametrize("period", PERIODS)
+def test_rolled_chords_show_only_the_whole_chord(timed_keyboard, period):
+    program, screen, player = timed_keyboard
+    rows, wrong = [], []
+    for name in ROLLS:
+        notes = CHORDS[name]
+        ref = struck(screen, player, notes)
+        for gap in GAPS:
+            e = neutral(screen, player)
+            schedule = ([(i * gap, [0x90, n, 100]) for i, n in enumerate(notes)] +
+                        [(650, [0x80, n, 0]) for n in notes])
+            seen = watch(screen, player, schedule)
+            ok = seen == [e, ref]
+            rows.append((name.split("-")[0], gap, " | ".join(",".join(s) for s in seen[1:]),
+                         "ok" if ok else "FALSCH"))
+            if not ok:
+                wrong.append(f"{name} rolled at {gap} ms: {seen} instead of {[e, ref]}")
+    table(f"Rolled chords (YAMAHA/Technics, {period} frames a period)",
+          ("chord", "gap ms", "lit keys shown in turn", "result"), rows)
+    assert not wrong, "; ".join(wrong)
+
+
+MELODY = [76, 79, 81, 79, 77, 76, 74, 72, 71, 72]  # e'' g'' a'' g'' f'' e'' d'' c'' h' c''
+# Milliseconds from one note to the next, and how long each is still down after the next.
+MELODY_PACES = [(250, -30), (250, 20), (120, -10), (120, 30)]
+
+
+@pytest.mark.parametrize("period", PERIODS)
+def test_a_melody_over_a_held_chord_leaves_it(timed_keyboard, period):
+    program, screen, player = timed_keyboard
+    ref = struck(screen, player, CHORDS["C"])
+    rows, wrong = [], []
+    for step, overlap in MELODY_PACES:
+        e = neutral(screen, player)
+        schedule = [(0, [0x90, n, 100]) for n in CHORDS["C"]]
+        for i, note in enumerate(MELODY):
+            schedule += [(500 + i * step, [0x90, note, 100]),
+                         (500 + (i + 1) * step + overlap, [0x80, note, 0])]
+        end = 500 + len(MELODY) * step + 300
+        schedule = sorted(schedule + [(end, [0x80, n, 0]) for n in CHORDS["C"]],
+                          key=lambda m: m[0])
+        seen = watch(screen, player, schedule)
+        ok = seen == [e, ref]
+        changed = max(0, len(seen) - 2)
+        rows.append((step, overlap, f"{changed} of {len(MELODY)}",
+                     " | ".join(",".join(s) for s in seen[1:]), "ok" if ok else "FALSCH"))
+        if not ok:
+            wrong.append(f"melody at {step} ms, overlap {overlap}: {seen}")
+    table(f"Melody e'' g'' a'' g'' f'' e'' d'' c'' h' c'' over a held C (YAMAHA/Technics, "
+          f"{period} frames a period)",
+          ("ms a note", "overlap ms", "chord changed", "lit keys shown in turn", "result"), rows)
+    assert not wrong, "; ".join(wrong)

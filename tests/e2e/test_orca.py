@@ -71,6 +71,7 @@ DIALOG_STEPS = [
     ("dialog opened", "space", [r"MIDI-Verbindung dialog", r"MIDI-Eingang combo box",
                                 r"keine"]),
     ("input channel", "Tab", [r"Kanal des Eingangs combo box\W+\w"]),
+    ("chord keys", "Tab", [r"Akkordtasten combo box", r"ganze Tastatur"]),
     ("output port", "Tab", [r"MIDI-Ausgang combo box", r"keine"]),
     ("output channel", "Tab", [r"Kanal des Ausgangs combo box", r"\b1\b"]),
     ("output channel down", "Down", [r"\b2\b"]),

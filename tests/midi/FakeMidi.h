@@ -10,16 +10,20 @@
 
 namespace melvora {
 
-// A timer the test runs out by hand.
+// A timer the test runs out by hand, on a clock the test moves on.
 class FakeTimer final : public MidiTimer {
 public:
+    std::int64_t Now() const override { return now; }
     void Start(int milliseconds) override {
         running = true;
+        deadline = now + milliseconds;
         lastMilliseconds = milliseconds;
         ++starts;
     }
     void Stop() override { running = false; }
 
+    std::int64_t now = 0;
+    std::int64_t deadline = 0;  // when a running timer runs out
     bool running = false;
     int lastMilliseconds = 0;
     int starts = 0;

@@ -100,6 +100,7 @@ protected:
         s.dialog = &dialog;
         s.settings = &settings;
         s.warn = [this](const std::string& line) { warnings.push_back(line); };
+        s.clock = [this] { return now; };
         return s;
     }
 
@@ -126,9 +127,16 @@ protected:
         fake.Close();
         RunEventLoop(app);
     }
+    // Lets the timer's time pass. The settle timer may run again for the rest of its wait (a
+    // roll, keys still held): its whole wait passes.
     void RunOut(int timerId) {
-        ASSERT_TRUE(fake.RunOutTimer(timerId)) << "timer " << timerId << " not running";
-        Pump();
+        const auto running = fake.runningTimers.find(timerId);
+        ASSERT_NE(running, fake.runningTimers.end()) << "timer " << timerId << " not running";
+        do {
+            now += fake.runningTimers.at(timerId);
+            ASSERT_TRUE(fake.RunOutTimer(timerId));
+            Pump();
+        } while (timerId == MidiFeature::SettleTimerId && fake.runningTimers.count(timerId));
     }
     // Plays bytes as the library's thread would, then lets the held notes settle.
     void Play(const std::vector<std::uint8_t>& bytes) {
@@ -167,6 +175,7 @@ protected:
     FakeDialog dialog;
     FakeSettings settings;
     std::vector<std::string> warnings;
+    std::int64_t now = 0;  // the feature's clock, in milliseconds
     bool systemThere = true;
     std::uint64_t sign = 1;  // what the machine shows of a MIDI system; 0 for nothing
     int opens = 0;
@@ -650,6 +659,37 @@ TEST_F(MidiFeatureTest, StatusNamesWhatOthersConnectedToTheInput) {
     dialog.answer = MidiChoice{"Player:out", "", 0, 1, false};
     Click(MidiButton);
     EXPECT_EQ(Status(), "MIDI: Player:out +2");
+}
+
+// The input does not tell its senders apart: when one of them goes away (or another comes),
+// what was held is forgotten, so a note whose note-off went with its sender blocks nothing.
+TEST_F(MidiFeatureTest, KeysHeldByASenderThatWentAwayAreForgotten) {
+    settings.stored = MidiChoice{"Keyboard:out", "", 0, 1, false};
+    port->outsideFeeds = {"Sequencer:out"};
+    Start();
+    Play({0x90, 61, 100, 66, 100});  // the sequencer's, never let go
+    RunOut(MidiFeature::SettleTimerId);
+    port->outsideFeeds.clear();
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    const std::int64_t pressed = now;
+    Play({0x90, 62, 100, 65, 100, 69, 100});
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Field(ChordTitleField), "Dm");
+    EXPECT_EQ(Status(), "MIDI: Keyboard:out");                // nothing left out
+    EXPECT_EQ(now - pressed, MidiInput::SettleMilliseconds);  // nothing held to wait for
+}
+
+// The split point chosen in the dialog: the right hand's chord above it leaves the chord.
+TEST_F(MidiFeatureTest, TheChosenSplitPointLeavesTheKeysAboveItToTheMelody) {
+    settings.stored = MidiChoice{"Keyboard:out", "", 0, 1, false, 60};
+    Start();
+    Play({0x90, 48, 100, 52, 100, 55, 100});
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Field(ChordTitleField), "C");
+    Play({0x90, 65, 100, 69, 100, 72, 100});
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
+    EXPECT_EQ(Field(ChordTitleField), "C");
 }
 
 TEST_F(MidiFeatureTest, APortOfAnotherProgramComingLeavesTheChordsReport) {

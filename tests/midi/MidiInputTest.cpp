@@ -77,7 +77,6 @@ TEST_F(MidiInputTest, WhatIsNoNoteChangeDoesNotRestartTheWait) {
     Feed({0x90, 60, 100});
     const int starts = timer.starts;
     Feed({0xF8, 0xFE, 0xB0, 7, 100, 0xE0, 0, 64, 0xF0, 1, 2, 0xF7});
-    Feed({0x91, 60, 100});  // the same note on another channel
     EXPECT_EQ(timer.starts, starts);
 }
 

@@ -50,6 +50,23 @@ QComboBox* ChannelBox(bool withAll, int current, const QString& accessibleName, 
     return box;
 }
 
+// The split points offered: from C (MIDI 36, the lowest key of a 61-key keyboard) to c'' (84).
+constexpr int LowestSplit = 36, HighestSplit = 84;
+
+QComboBox* SplitBox(int current, QWidget* parent) {
+    static const char* const names[] = {"c",   "cis", "d",   "dis", "e",   "f",
+                                        "fis", "g",   "gis", "a",   "ais", "h"};
+    auto* box = new QComboBox(parent);
+    box->addItem(QStringLiteral("ganze Tastatur"), 0);
+    for (int note = LowestSplit; note <= HighestSplit; ++note)
+        box->addItem(QStringLiteral("unter %1 (Note %2)").arg(names[note % 12]).arg(note), note);
+    if (box->findData(current) < 0)
+        box->addItem(QStringLiteral("unter Note %1").arg(current), current);
+    box->setCurrentIndex(std::max(0, box->findData(current)));
+    box->setAccessibleName(QStringLiteral("Akkordtasten"));
+    return box;
+}
+
 }  // namespace
 
 MidiDialogWidget::MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
@@ -71,17 +88,20 @@ MidiDialogWidget::MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
     sourceBox = PortBox(sources, current.source, QStringLiteral("MIDI-Eingang"), this);
     inputChannelBox =
         ChannelBox(true, current.inputChannel, QStringLiteral("Kanal des Eingangs"), this);
+    // Made in the order of the rows, which is the order of Tab.
+    splitBox = SplitBox(current.splitNote, this);
     destinationBox =
         PortBox(destinations, current.destination, QStringLiteral("MIDI-Ausgang"), this);
     outputChannelBox =
         ChannelBox(false, current.outputChannel, QStringLiteral("Kanal des Ausgangs"), this);
     form->addRow(QStringLiteral("&Eingang:"), sourceBox);
     form->addRow(QStringLiteral("&Kanal:"), inputChannelBox);
+    form->addRow(QStringLiteral("Akkor&dtasten:"), splitBox);
     form->addRow(QStringLiteral("&Ausgang:"), destinationBox);
     form->addRow(QStringLiteral("Ka&nal:"), outputChannelBox);
     // A screen reader names each box by its label: the labels read as the boxes' own names, so
     // that the two "Kanal:" rows sound apart.
-    for (QComboBox* box : {sourceBox, inputChannelBox, destinationBox, outputChannelBox})
+    for (QComboBox* box : {sourceBox, inputChannelBox, splitBox, destinationBox, outputChannelBox})
         form->labelForField(box)->setAccessibleName(box->accessibleName());
     layout->addLayout(form);
 
@@ -110,6 +130,7 @@ MidiChoice MidiDialogWidget::Choice() const {
     c.inputChannel = inputChannelBox->currentData().toInt();
     c.outputChannel = outputChannelBox->currentData().toInt();
     c.sendKeys = sendBox->isChecked();
+    c.splitNote = splitBox->currentData().toInt();
     return c;
 }
 

@@ -12,8 +12,8 @@ class QLabel;
 namespace melvora::qt {
 
 // The dialog "MIDI-Verbindung": input and output port ("keine" or one found), the input channel
-// ("alle außer 10", "alle" or 1..16), the output channel (1..16) and the tick "Einfinger-Tasten
-// senden".
+// ("alle außer 10", "alle" or 1..16), the chord keys ("ganze Tastatur" or those below a split
+// point), the output channel (1..16) and the tick "Einfinger-Tasten senden".
 class MidiDialogWidget final : public QDialog {
 public:
     MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
@@ -26,6 +26,7 @@ public:
     QComboBox* destinationBox = nullptr;
     QComboBox* inputChannelBox = nullptr;
     QComboBox* outputChannelBox = nullptr;
+    QComboBox* splitBox = nullptr;  // "ganze Tastatur" or the lowest key left to the melody
     QCheckBox* sendBox = nullptr;
     QLabel* note = nullptr;  // says when no MIDI system answers
 };

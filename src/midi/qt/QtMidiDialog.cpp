@@ -27,6 +27,7 @@ std::optional<MidiChoice> QtMidiSettings::Load() {
                    HeldNotes::AllButDrums, 16);
     c.outputChannel = std::clamp(s.Value(QStringLiteral("MIDI/outputChannel"), 1).toInt(), 1, 16);
     c.sendKeys = s.Value(QStringLiteral("MIDI/sendKeys"), false).toBool();
+    c.splitNote = std::clamp(s.Value(QStringLiteral("MIDI/splitNote"), 0).toInt(), 0, 127);
     return c;
 }
 
@@ -37,6 +38,7 @@ void QtMidiSettings::Save(const MidiChoice& c) {
     s.SetValue(QStringLiteral("MIDI/inputChannel"), c.inputChannel);
     s.SetValue(QStringLiteral("MIDI/outputChannel"), c.outputChannel);
     s.SetValue(QStringLiteral("MIDI/sendKeys"), c.sendKeys);
+    s.SetValue(QStringLiteral("MIDI/splitNote"), c.splitNote);
 }
 
 }  // namespace melvora

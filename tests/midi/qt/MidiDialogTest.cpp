@@ -94,10 +94,42 @@ TEST(MidiDialog, ShowsItsTitleAndLongPortNamesWhole) {
     }
 }
 
+TEST(MidiDialog, OffersTheWholeKeyboardOrASplitPointForTheChordKeys) {
+    qt::MidiDialogWidget d(Sources, Destinations, MidiChoice{}, true);
+    EXPECT_EQ(d.splitBox->currentText(), "ganze Tastatur");
+    EXPECT_EQ(d.splitBox->itemText(1), "unter c (Note 36)");
+    const int fis = d.splitBox->findText("unter fis (Note 54)");
+    ASSERT_GE(fis, 0);
+    d.splitBox->setCurrentIndex(fis);
+    EXPECT_EQ(d.Choice().splitNote, 54);
+
+    MidiChoice split;
+    split.splitNote = 60;
+    qt::MidiDialogWidget shown(Sources, Destinations, split, true);
+    EXPECT_EQ(shown.splitBox->currentText(), "unter c (Note 60)");
+    EXPECT_EQ(shown.Choice(), split);
+}
+
+// Tab goes through the rows from the top: the chord keys come right after the input's channel.
+TEST(MidiDialog, TabFollowsTheRows) {
+    qt::MidiDialogWidget d(Sources, Destinations, MidiChoice{}, true);
+    std::vector<QWidget*> order;
+    QWidget* w = d.sourceBox;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != d.sourceBox && order.size() < 20);
+    ASSERT_GE(order.size(), 6u);
+    EXPECT_EQ(std::vector<QWidget*>(order.begin(), order.begin() + 6),
+              (std::vector<QWidget*>{d.sourceBox, d.inputChannelBox, d.splitBox, d.destinationBox,
+                                     d.outputChannelBox, d.sendBox}));
+}
+
 TEST(MidiDialog, EveryControlHasAnAccessibleName) {
     qt::MidiDialogWidget d(Sources, Destinations, MidiChoice{}, true);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             d.sourceBox, d.destinationBox, d.inputChannelBox, d.outputChannelBox, d.sendBox}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{d.sourceBox, d.destinationBox, d.inputChannelBox,
+                                         d.splitBox, d.outputChannelBox, d.sendBox}) {
         EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
     }
 }
@@ -130,6 +162,9 @@ TEST(MidiSettings, NothingUntilSavedThenTheSavedChoice) {
     const MidiChoice allButDrums{"", "", HeldNotes::AllButDrums, 1, false};
     settings.Save(allButDrums);
     EXPECT_EQ(QtMidiSettings().Load(), allButDrums);
+    const MidiChoice split{"", "", 0, 1, false, 55};
+    settings.Save(split);
+    EXPECT_EQ(QtMidiSettings().Load(), split);
 }
 
 }  // namespace
