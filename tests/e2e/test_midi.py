@@ -3,6 +3,7 @@ write their texts as clicks do; chords clicked on screen come out of the program
 one-finger keys and are let go; with no MIDI server the program runs and says so."""
 import json
 import os
+import select
 import signal
 import subprocess
 import sys
