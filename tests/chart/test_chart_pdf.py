@@ -25,7 +25,7 @@ from Xlib import X
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
 from support.xserver import XServer  # noqa: E402
-from support.service import poll, stop  # noqa: E402
+from support.service import can_mount_privately, poll, stop  # noqa: E402
 
 PROGRAM = os.path.abspath(os.environ.get("MELVORA_PROGRAM", "build/dev/src/program/melvora"))
 EXPECTATIONS = os.path.abspath(
@@ -508,15 +508,6 @@ def test_names_up_to_the_file_systems_limit_are_written(tmp_path, length, writte
         assert only_line(result) == (f"melvora: \u00bb{tmp_path / name}\u00ab kann nicht "
                                      "geschrieben werden: Name zu lang")
         assert list(tmp_path.iterdir()) == []
-
-
-def can_mount_privately():
-    if os.geteuid() != 0 or not shutil.which("unshare"):
-        return False
-    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "mount", "-t",
-                            "tmpfs", "-o", "size=4k", "tmpfs", tempfile.gettempdir()],
-                           capture_output=True)
-    return probe.returncode == 0
 
 
 # The file system is mounted in a mount namespace of the program's own, so it goes when the

@@ -9,9 +9,13 @@ import os
 import pathlib
 import shutil
 import subprocess
+import sys
 import tempfile
 
 import pytest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
+from support.service import can_mount_privately  # noqa: E402
 
 PROBE = os.path.abspath(os.environ.get("SETTINGS_PROBE", "build/dev/tests/settings/settings_probe"))
 NOBODY = 65534
@@ -121,15 +125,6 @@ def test_choice_not_kept_is_said_with_its_cause(case):
     if read is not None:
         assert result.stdout.splitlines()[TIMES] == stdout[TIMES]
     assert after == before
-
-
-def can_mount_privately():
-    if os.geteuid() != 0 or not shutil.which("unshare"):
-        return False
-    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "mount", "-t",
-                            "tmpfs", "-o", "size=4k", "tmpfs", tempfile.gettempdir()],
-                           capture_output=True)
-    return probe.returncode == 0
 
 
 # The settings folder on a file system of its own, in a mount namespace of the probe's own (it

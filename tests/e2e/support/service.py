@@ -3,8 +3,10 @@ process however that ends, waiting for a condition, stopping a process politely,
 log, and a client environment that reaches no other display."""
 
 import os
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 from . import guard
@@ -58,3 +60,14 @@ def without_displays(base=None):
     """A copy of the environment (or of `base`) that names no display."""
     source = os.environ if base is None else base
     return {k: v for k, v in source.items() if k not in DISPLAY_VARIABLES}
+
+
+def can_mount_privately():
+    """Whether a test may mount a file system of its own in a mount namespace of its own (root,
+    and a kernel that allows it): a full or read-only disk is made so."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        return False
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "mount", "-t",
+                            "tmpfs", "-o", "size=4k", "tmpfs", tempfile.gettempdir()],
+                           capture_output=True)
+    return probe.returncode == 0
