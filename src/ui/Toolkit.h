@@ -107,7 +107,7 @@ public:
     // A disabled control takes no input and looks so; controls start enabled.
     virtual void SetEnabled(int id, bool enabled) = 0;
     // which: ColorText or ColorBackground.
-    virtual void SetColor(int id, int which, int colour) = 0;
+    virtual void SetColor(int id, int which, int color) = 0;
     // The name assistive technology speaks for a control that shows no text of its own.
     virtual void SetAccessibleName(int id, const std::string& name) = 0;
     // Whether a control that shows no tick of its own reads as checked to assistive technology

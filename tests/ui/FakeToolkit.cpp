@@ -147,10 +147,10 @@ void FakeToolkit::SetEnabled(int id, bool enabled) {
     controls_.at(id).enabled = enabled;
 }
 
-void FakeToolkit::SetColor(int id, int which, int colour) {
+void FakeToolkit::SetColor(int id, int which, int color) {
     Record("SetColor", id);
     Control& c = controls_.at(id);
-    (which == ColorText ? c.textColor : c.backgroundColor) = colour;
+    (which == ColorText ? c.textColor : c.backgroundColor) = color;
 }
 
 void FakeToolkit::SetAccessibleName(int id, const std::string& name) {
