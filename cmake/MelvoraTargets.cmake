@@ -71,10 +71,18 @@ set(MELVORA_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/melvora/modules)
 set(MELVORA_MODULE_DIR ${CMAKE_INSTALL_PREFIX}/${MELVORA_MODULE_INSTALL_DIR})
 file(RELATIVE_PATH MELVORA_MODULE_DIR_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${MELVORA_MODULE_DIR})
 
-function(melvora_private_module target)
+# A module exports its one entry point, `entry`, and nothing else, in every build type: the
+# version script hides what hidden visibility leaves out (the C++ library's templates, which it
+# declares visible). MELVORA_MODULE_ENTRY keeps the name for the check of the exports.
+function(melvora_private_module target entry)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
+  file(CONFIGURE OUTPUT "${script}" CONTENT "{\n  global: @entry@;\n  local: *;\n};\n" @ONLY)
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden
+    LINK_DEPENDS "${script}"
+    MELVORA_MODULE_ENTRY ${entry}
     LIBRARY_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:melvora>)
   install(TARGETS ${target} LIBRARY DESTINATION ${MELVORA_MODULE_INSTALL_DIR})
 endfunction()
