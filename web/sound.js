@@ -15,6 +15,7 @@ window.melvoraSynth = function () {
     if (!response.ok) throw new Error('Soundfont nicht geladen');
     return response.arrayBuffer();
   });
+  soundfont.catch(function () {});  // a failure is taken below, whichever part fails first
   return load('synth/libfluidsynth.js')
     .then(function () { return load('synth/js-synthesizer.min.js'); })
     .then(function () { return JSSynth.waitForReady(); })

@@ -8,6 +8,7 @@
 #include "ui/PanelLayout.h"
 #include "ui/web/PageCalls.h"
 #include "ui/web/WebToolkit.h"
+#include "web/FeatureCalls.h"
 #include "web/WebFeatures.h"
 #include "web/WebMidi.h"
 
@@ -76,7 +77,10 @@ EMSCRIPTEN_KEEPALIVE void mv_drain() {
 int main() {
     melvora::App& app = Program();
     Toolkit().SetHandler([&app](int kind) { melvora::HandleEvent(app, kind); });
-    if (!melvora::StartUp(app)) return 1;
+    if (!melvora::StartUp(app)) {
+        mv_start_failed();
+        return 1;
+    }
     melvora::web::StartWebFeatures(app);
     Toolkit().Flush();
     mv_ready();
