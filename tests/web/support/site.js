@@ -17,9 +17,9 @@ function expected() {
 
 // Opens the page at 700 x 500 (scale 1: a stage pixel is a screen pixel) unless told otherwise;
 // `prepare` gets the browser context before the page is opened; with `ready: false` the page is
-// not waited for.
+// not waited for; `root` serves another copy of the site.
 async function open(options = {}) {
-  const site = await serve(siteRoot);
+  const site = await serve(options.root || siteRoot);
   const browser = await launch();
   const close = async () => {
     await browser.close();
