@@ -27,6 +27,11 @@ void mv_midi_send(const std::uint8_t* bytes, int count);
 void mv_midi_ask(const char* current, int available);
 void mv_warn(const char* line);
 
+// The page's address after its "#" (nullptr when there is none or it is too long to be one of
+// the program's), and a new one in its place (no new history entry).
+char* mv_address();
+void mv_set_address(const char* text);
+
 // The page says the program could not start, and what to do.
 void mv_start_failed();
 
