@@ -5,10 +5,10 @@
 // where the page itself came from, so that the page and its WebAssembly are of one build.
 'use strict';
 const CACHE = 'melvora-3';
-const SHELL = ['./', 'index.html', 'melvora.wasm',
-               'fonts/LiberationSans-Regular.woff2', 'fonts/LiberationSerif-Regular.woff2', 'icon-48.png', 'icon-192.png', 'icon-512.png',
-               'icon-maskable-512.png', 'apple-touch-icon.png', 'manifest.webmanifest',
-               'chart.html', 'chart.js', 'chart.css'];
+const SHELL = ['./', 'index.html', 'melvora.wasm', 'manifest.webmanifest',
+               'fonts/LiberationSans-Regular.woff2', 'fonts/LiberationSerif-Regular.woff2',
+               'icon-48.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
+               'apple-touch-icon.png', 'chart.html', 'chart.js', 'chart.css'];
 const PATIENCE = 1500;  // milliseconds the network has before the stored page is shown
 
 // Pages (client ids) started from the store: their files come from the store too.
