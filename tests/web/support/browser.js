@@ -17,8 +17,9 @@ function chromiumPath() {
 const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                '--disable-component-update', '--disable-sync', '--disable-default-apps'];
 
-function launch(options = {}) {
-  return chromium.launch({executablePath: chromiumPath(), headless: true, args: flags, ...options});
+// `extra`: more of Chromium's flags, beside these.
+function launch(options = {}, extra = []) {
+  return chromium.launch({executablePath: chromiumPath(), headless: true, args: [...flags, ...extra], ...options});
 }
 
 // A browser with a profile of its own in `dir` (a fresh folder): what only a profile kept on
