@@ -29,7 +29,15 @@ function layout(page) {
     const inStage = [...stage.children, ...stage.querySelector('.keys').children]
                         .filter((el) => shown(el) && !el.classList.contains('keys') && !el.classList.contains('mark'));
     const panel = [...document.querySelectorAll('[id^=c3]')].filter((el) => /^c3\d\d$/.test(el.id) && shown(el));
-    return {stage: rect(stage), controls: inStage.map(rect), panel: panel.map(rect),
+    // The family's name beside the list's arrow: its width within the list's room for text.
+    const list = document.getElementById('c100'), style = getComputedStyle(list);
+    const probe = list.parentNode.appendChild(document.createElement('span'));
+    probe.style.cssText = `position:absolute;white-space:pre;font:${style.font}`;
+    probe.textContent = list.options[list.selectedIndex].text;
+    const name = {text: probe.offsetWidth, room: list.clientWidth - parseFloat(style.paddingLeft) -
+                  parseFloat(style.paddingRight), appearance: style.appearance};
+    probe.remove();
+    return {stage: rect(stage), controls: inStage.map(rect), panel: panel.map(rect), name,
             width: document.documentElement.clientWidth, innerWidth: innerWidth,
             scrollWidth: document.documentElement.scrollWidth};
   });
@@ -46,6 +54,9 @@ function checkFits(found, screen) {
   assert.ok(found.scrollWidth <= width, `nothing to scroll sideways: ${found.scrollWidth}`);
   for (const r of [...found.controls, ...found.panel]) assert.ok(inside(r, width, height), JSON.stringify(r));
   assert.strictEqual(found.panel.length, 5, 'all five controls of the panel are shown');
+  // A list drawn by the system puts its arrow over the text; this one keeps it in its padding.
+  assert.strictEqual(found.name.appearance, 'none');
+  assert.ok(found.name.text <= found.name.room, JSON.stringify(found.name));
   if (screen.hasTouch) {
     for (const r of found.panel.filter((p) => /^c30[235]$/.test(p.id))) {
       assert.ok(r.width >= 44 && r.height >= 44, `a finger's target: ${JSON.stringify(r)}`);
