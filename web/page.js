@@ -25,10 +25,11 @@
   }
   // Zoom, not a transform: the stage is laid out and drawn at the screen's own pixels, so text
   // and pictures are drawn sharp at any scale rather than scaled as a finished layer. The
-  // stage's own place is zoomed too, so it is given in unzoomed pixels. The window's size is
-  // the page's (clientWidth), not innerWidth, which a wide first layout may have widened.
+  // stage's own place is zoomed too, so it is given in unzoomed pixels. Nothing reaches past
+  // the window (#view), so a phone's browser keeps the page as wide as its screen: innerWidth
+  // is the screen's, and reading it lays nothing out before the program has made the stage.
   function fit() {
-    var w = root.clientWidth, h = root.clientHeight, portrait = h > w, strip = portrait || touch();
+    var w = innerWidth, h = innerHeight, portrait = h > w, strip = portrait || touch();
     var scale, left, top, box;
     if (!strip) {
       scale = Math.min(w / 700, h / 500);
@@ -78,6 +79,9 @@
     failure.hidden = false;
   };
   failure.lastChild.addEventListener('click', function () { location.reload(); });
+  // A sign that it loads, once that takes a moment. A timer, not an animation: an animation
+  // would have the browser draw a frame of the empty page before the program's script runs.
+  setTimeout(function () { root.classList.add('slow'); }, 400);
   // The stage's two faces are wanted as soon as it is drawn: their loading starts now, beside
   // the program's, rather than when the first text asks for them.
   // Once loaded, each is made ready for text at once (the first check of a face does that),

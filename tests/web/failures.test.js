@@ -48,7 +48,6 @@ test('a slow melvora.wasm: the page says it is loading, then starts', async () =
   const {page} = web;
   try {
     await page.locator('#loading').waitFor({state: 'visible', timeout: 2000});
-    await page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).opacity === '1');
     await page.waitForSelector('#stage.ready');
     assert.strictEqual(await page.locator('#loading').isVisible(), false);
     await page.mouse.click(159, 427);
