@@ -61,6 +61,7 @@ test('a slow melvora.wasm: the page says it is loading, then starts', async () =
 // Stored values the program did not write: each start goes on as with nothing stored.
 const stored = [
   {name: 'a 512 KB MIDI choice', values: {'melvora.midi': 'x'.repeat(512 * 1024)}},
+  {name: 'a MIDI choice of 256 K short lines', values: {'melvora.midi': 'ü\n'.repeat(256 * 1024)}},
   {name: 'a 512 KB sound choice', values: {'melvora.ton': '1'.repeat(512 * 1024)}},
   {name: 'choices out of range', values: {'melvora.midi': 'a\nb\n99\n-1\n1\n', 'melvora.ton': '\u0000\ud83c'}},
 ];
