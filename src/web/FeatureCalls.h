@@ -10,9 +10,10 @@ extern "C" {
 char* mv_setting(const char* key);
 void mv_remember(const char* key, const char* value);
 
-// Sound: whether the page can make any (Web Audio); the synthesizer and soundfont are fetched at
-// the first chord.
+// Sound: whether the page can make any (Web Audio); the synthesizer and soundfont are fetched by
+// mv_sound_prepare, when sound is first wanted.
 int mv_sound_possible();
+void mv_sound_prepare();
 void mv_sound_play(const int* notes, int count, int milliseconds);
 void mv_sound_stop();
 
@@ -25,6 +26,14 @@ void mv_midi_send(const std::uint8_t* bytes, int count);
 // Opens the MIDI dialog; `current` is the choice in the form WebMidi.cpp writes.
 void mv_midi_ask(const char* current, int available);
 void mv_warn(const char* line);
+
+// The page's address after its "#" (nullptr when there is none or it is too long to be one of
+// the program's), and a new one in its place (no new history entry).
+char* mv_address();
+void mv_set_address(const char* text);
+
+// The page says the program could not start, and what to do.
+void mv_start_failed();
 
 // Opens the printable chart page with the chart as JSON.
 void mv_chart(const char* json);

@@ -3,8 +3,10 @@
 // MIDI and its dialog, and the chart page. What the features decide stays on the C++ side.
 mergeInto(LibraryManager.library, {
   $MVF: {
+    SettingLimit: 4096,
     access: null,   // the MIDIAccess the user allowed
     ports: [null, null],
+    asking: false,  // a request for MIDI access is unanswered
     sound: null,    // promise of the page's synthesizer
     alloc: function (text) {
       var size = lengthBytesUTF8(text) + 1, at = _malloc(size);
@@ -118,7 +120,10 @@ mergeInto(LibraryManager.library, {
   mv_setting: function (key) {
     var value = null;
     try { value = localStorage.getItem(UTF8ToString(key)); } catch (e) {}
-    return value === null ? 0 : MVF.alloc(value);
+    // No setting of the program is longer than a few lines: a longer value is not one of its
+    // own (another program's on the same host, or damaged) and is taken as unset rather than
+    // copied into the program's memory, which it might not fit.
+    return value === null || value.length > MVF.SettingLimit ? 0 : MVF.alloc(value);
   },
   mv_remember: function (key, value) {
     try { localStorage.setItem(UTF8ToString(key), UTF8ToString(value)); } catch (e) {}
@@ -127,6 +132,8 @@ mergeInto(LibraryManager.library, {
   mv_sound_possible: function () {
     return typeof AudioContext != 'undefined' || typeof webkitAudioContext != 'undefined' ? 1 : 0;
   },
+  mv_sound_prepare__deps: ['$MVF'],
+  mv_sound_prepare: function () { MVF.synth(); },
   mv_sound_play__deps: ['$MVF'],
   mv_sound_play: function (notes, count, milliseconds) {
     var chord = Array.from(HEAP32.subarray(notes >> 2, (notes >> 2) + count));
@@ -179,13 +186,30 @@ mergeInto(LibraryManager.library, {
       MVF.dialog(choice, 'Dieser Browser hat kein Web MIDI: Melvora kann hier kein Keyboard erreichen.');
       return;
     }
-    navigator.requestMIDIAccess().then(function (access) {
+    // A request the browser has not answered yet (its question may still be open) is not made
+    // again; one that throws is answered like a refusal.
+    if (MVF.asking) {
+      MVF.dialog(choice, 'Der Browser hat auf die Frage nach MIDI noch nicht geantwortet: bitte ' +
+                         'seine Frage beantworten oder die Seite neu laden.');
+      return;
+    }
+    var asked;
+    try {
+      asked = Promise.resolve(navigator.requestMIDIAccess());
+    } catch (error) {
+      asked = Promise.reject(error);
+    }
+    MVF.asking = true;
+    asked.then(function (access) {
+      MVF.asking = false;
       MVF.access = access;
       MVF.dialog(choice, null);
     }, function () {
-      MVF.dialog(choice, 'MIDI ist für diese Seite nicht erlaubt.');
+      MVF.asking = false;
+      MVF.dialog(choice, 'MIDI ist für diese Seite nicht erlaubt oder im Browser nicht verfügbar.');
     });
   },
+  mv_start_failed: function () { window.melvoraFailed('start'); },
   mv_warn: function (line) { console.warn(UTF8ToString(line)); },
 
   mv_chart: function (json) {
