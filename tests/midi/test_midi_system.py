@@ -1,4 +1,5 @@
-"""The real MIDI layer against a private JACK server, with python3-rtmidi as the other side."""
+"""The real MIDI layer against a private JACK server, with JACK clients of the tests (each in a
+process of its own) on the other side."""
 import os
 import queue
 import subprocess
@@ -8,7 +9,6 @@ import time
 import uuid
 
 import pytest
-import rtmidi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from support.jack import JackServer  # noqa: E402
@@ -109,22 +109,8 @@ def probe(jack):
         assert err == ""
 
 
-def port_index(midi, name):
-    ports = midi.get_ports()
-    assert name in ports, ports
-    return ports.index(name)
-
-
-def receive(midi_in, count, timeout=5.0):
-    got = []
-    deadline = time.monotonic() + timeout
-    while len(got) < count and time.monotonic() < deadline:
-        message = midi_in.get_message()
-        if message:
-            got.append(message[0])
-        else:
-            time.sleep(0.005)
-    return got
+def receive(listener, count, timeout=5.0):
+    return [message for message, _ in listener.receive(count, timeout)]
 
 
 # One JACK client with both ports.
@@ -138,30 +124,23 @@ def test_own_ports_under_the_client_name(jack, probe):
 
 
 def test_notes_sent_to_its_input_arrive(jack, probe):
-    sender = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender"))
-    sender.open_port(port_index(sender, OWN_INPUT), "Taste")
+    sender = jack.keyboard("Sender", "Taste", connect=OWN_INPUT)
     jack.wait_for_connection("Sender:Taste", OWN_INPUT)
-    for message in ([0x90, 60, 100], [0x93, 64, 1], [0x80, 60, 0]):
-        sender.send_message(message)
+    sender.send([0x90, 60, 100], [0x93, 64, 1], [0x80, 60, 0])
     assert probe.received(3) == ["in 90 3c 64", "in 93 40 01", "in 80 3c 00"]
-    sender.close_port()
 
 
 def test_notes_it_sends_arrive_at_its_output(jack, probe):
-    receiver = jack.peer(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Empfaenger"))
-    receiver.open_port(port_index(receiver, OWN_OUTPUT), "Ohr")
+    receiver = jack.listener("Empfaenger", "Ohr", connect=OWN_OUTPUT)
     jack.wait_for_connection(OWN_OUTPUT, "Empfaenger:Ohr")
     assert probe.answer("send 90 24 64") == "ok"
     assert probe.answer("send 80 24 40") == "ok"
     assert receive(receiver, 2) == [[0x90, 36, 100], [0x80, 36, 64]]
-    receiver.close_port()
 
 
 def test_connects_to_the_chosen_source_and_destination(jack, probe):
-    keyboard_out = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard"))
-    keyboard_out.open_virtual_port("Spielen")
-    keyboard_in = jack.peer(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"))
-    keyboard_in.open_virtual_port("Akkorde")
+    keyboard_out = jack.keyboard("Keyboard", "Spielen")
+    keyboard_in = jack.listener("Begleitung", "Akkorde")
     jack.wait_for_port("Keyboard:Spielen")
     jack.wait_for_port("Begleitung:Akkorde")
 
@@ -176,7 +155,7 @@ def test_connects_to_the_chosen_source_and_destination(jack, probe):
     assert probe.answer("connect-destination Begleitung:Akkorde") == "ok"
     jack.wait_for_connection("Keyboard:Spielen", OWN_INPUT)
     jack.wait_for_connection(OWN_OUTPUT, "Begleitung:Akkorde")
-    keyboard_out.send_message([0x90, 67, 90])
+    keyboard_out.send([0x90, 67, 90])
     assert probe.received(1) == ["in 90 43 5a"]
     probe.answer("send 90 28 64")
     assert receive(keyboard_in, 1) == [[0x90, 40, 100]]
@@ -186,7 +165,7 @@ def test_connects_to_the_chosen_source_and_destination(jack, probe):
     assert probe.answer("connect-destination ") == "ok"
     jack.wait_for_disconnection("Keyboard:Spielen", OWN_INPUT)
     jack.wait_for_disconnection(OWN_OUTPUT, "Begleitung:Akkorde")
-    keyboard_out.send_message([0x90, 69, 90])
+    keyboard_out.send([0x90, 69, 90])
     probe.answer("send 90 29 64")
     assert receive(keyboard_in, 1, timeout=0.5) == []
     assert probe.received(2, timeout=0.5) == ["in 90 43 5a"]
@@ -220,24 +199,20 @@ PORTS_CHANGED, SERVER_LOST, SERVER_BACK = 1, 2, 3
 
 def test_a_cut_system_exclusive_and_what_follows_are_handed_on(jack, probe):
     """Each event as it came: the reader, not the port, decides where a message ends."""
-    sender = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender"))
-    sender.open_port(port_index(sender, OWN_INPUT), "Taste")
+    sender = jack.keyboard("Sender", "Taste", connect=OWN_INPUT)
     jack.wait_for_connection("Sender:Taste", OWN_INPUT)
-    sender.send_message([0xF0, 0x7E, 0x01])
-    sender.send_message([0x90, 62, 100])
+    sender.send([0xF0, 0x7E, 0x01], [0x90, 62, 100])
     assert probe.received(2) == ["in f0 7e 01", "in 90 3e 64"]
-    sender.close_port()
 
 
 def test_ports_and_connections_are_told_and_feeds_named(jack, probe):
     assert probe.ports("feeds") == {}
     while not probe.notices.empty():
         probe.notices.get()
-    sender = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender"))
-    sender.open_port(port_index(sender, OWN_INPUT), "Taste")
+    sender = jack.keyboard("Sender", "Taste", connect=OWN_INPUT)
     assert next_notice(probe, PORTS_CHANGED)
     assert poll_ports(probe, "feeds", {"Sender:Taste": False})
-    sender.close_port()
+    sender.remove_port()
     assert next_notice(probe, PORTS_CHANGED)
     assert poll_ports(probe, "feeds", {})
 
@@ -252,8 +227,7 @@ def poll_ports(probe, command, wanted, timeout=5.0):
 
 
 def test_a_server_that_goes_and_comes_back_is_told_and_found_again(jack, probe):
-    keyboard = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard"))
-    keyboard.open_virtual_port("Spielen")
+    jack.keyboard("Keyboard", "Spielen")
     assert probe.answer("connect-source Keyboard:Spielen") == "ok"
     jack.kill()  # closes the test's own clients first
     assert next_notice(probe, SERVER_LOST, timeout=2.0), "the loss was not told at once"
@@ -261,14 +235,12 @@ def test_a_server_that_goes_and_comes_back_is_told_and_found_again(jack, probe):
     jack.start_again()
     assert next_notice(probe, SERVER_BACK, timeout=5.0), "the server was not found again"
     assert OWN_INPUT in jack.ports() and OWN_OUTPUT in jack.ports()
-    keyboard = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard"))
-    keyboard.open_virtual_port("Spielen")
+    keyboard = jack.keyboard("Keyboard", "Spielen")
     assert poll_ports(probe, "sources", {"Keyboard:Spielen": False})
     assert probe.answer("connect-source Keyboard:Spielen") == "ok"
     jack.wait_for_connection("Keyboard:Spielen", OWN_INPUT)
-    keyboard.send_message([0x90, 67, 90])
+    keyboard.send([0x90, 67, 90])
     assert probe.received(1) == ["in 90 43 5a"]
-    keyboard.close_port()
     code, err = probe.quit()
     assert code == 0
     assert err == "", "libjack spoke on the terminal"
