@@ -94,8 +94,9 @@ build_stage clang
 tests clang ctest --preset clang -j"$jobs" --no-tests=error -LE '^(e2e|storm|package|desktop|web)$'
 
 # The tests whose code runs on more than one thread, under ThreadSanitizer: the start-up warm-ups,
-# events posted from another thread (as MIDI input is), the program on Qt with its warm-ups and a
-# MIDI thread, and FluidSynth's rendering. Only the test programs they need are built.
+# events posted from another thread (as MIDI input is), the JACK input's hand-over between its
+# process thread and its delivering thread, the program on Qt with its warm-ups and a MIDI
+# thread, and FluidSynth's rendering. Only the test programs they need are built.
 # The libraries beneath (Qt, GLib, fontconfig, D-Bus, FluidSynth) are not built with the
 # sanitizer: ignore_noninstrumented_modules leaves the memory they touch inside themselves to
 # them, while their locks and the threads they start still count, so a race in the program's own
@@ -103,8 +104,8 @@ tests clang ctest --preset clang -j"$jobs" --no-tests=error -LE '^(e2e|storm|pac
 # The JACK test (midi_system) is left out: JACK ends its client threads with an asynchronous
 # pthread_cancel, which the sanitizer reports as a thread that ended inside an ignored library,
 # and an instrumented client misses JACK's period deadlines, so MIDI of a late period is dropped.
-threaded='^(ToolkitTest\.EventsPostedFromAnotherThread|FontWarmUpTest\.|SessionBusWarmUpTest\.|WindowOnQt\.|FeaturesOnQt\.|Rendered\.|Loader\.|Paths/Unavailable\.|SoundOnQt\.|SoundMemoryOnQt\.)'
-build_stage tsan ui_qt_tests app_qt_test sound_test sound_qt_test
+threaded='^(ToolkitTest\.EventsPostedFromAnotherThread|JackEventRingTest\.|FontWarmUpTest\.|SessionBusWarmUpTest\.|WindowOnQt\.|FeaturesOnQt\.|Rendered\.|Loader\.|Paths/Unavailable\.|SoundOnQt\.|SoundMemoryOnQt\.)'
+build_stage tsan ui_qt_tests app_qt_test sound_test sound_qt_test midi_ring_test
 tests tsan env TSAN_OPTIONS="ignore_noninstrumented_modules=1:second_deadlock_stack=1" \
   dbus-run-session -- ctest --preset tsan -j"$jobs" --no-tests=error -R "$threaded"
 

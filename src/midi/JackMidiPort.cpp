@@ -5,11 +5,13 @@
 // server going away.
 // Supports: one client "Melvora" with "Eingang" and "Ausgang"; every event's bytes handed on
 // unchanged, in order, from a thread of its own (the process cycle only copies them into a ring
-// buffer); notices of ports and connections; a server that goes away is looked for once a
-// second and the ports come back with it; libjack's own messages are kept off the terminal.
+// buffer, each whole); notices of ports and connections; a server that goes away is looked for once
+// a second and the ports come back with it; libjack's own messages are kept off the terminal.
 // Limits: never starts a server; a port counts as hardware by JACK's physical flag or the ALSA
 // bridge's client name "a2j".
 #include "midi/JackMidiPort.h"
+
+#include "midi/JackEventRing.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -31,9 +33,6 @@ void Quiet(const char*) {}
 
 // Room for about 8000 note messages between two turns of the delivering thread.
 constexpr std::size_t RingBytes = 1 << 16;
-// Bytes of one event handed on; of a longer one (a long system exclusive) its first and last
-// bytes are enough for the reader, which passes over what lies between.
-constexpr std::uint32_t LongestEvent = 1024;
 // How long closing waits for the last messages (the note-offs of the exit) to leave.
 constexpr auto DrainTimeout = std::chrono::milliseconds(500);
 
@@ -47,14 +46,12 @@ std::vector<std::string> Names(const char** names) {
 
 class JackMidiPort final : public MidiPort {
 public:
-    JackMidiPort() {
-        inRing_ = jack_ringbuffer_create(RingBytes);
+    JackMidiPort() : inRing_(RingBytes) {
         outRing_ = jack_ringbuffer_create(RingBytes);
         sem_init(&wake_, 0, 0);
     }
     ~JackMidiPort() override {
         Close();
-        jack_ringbuffer_free(inRing_);
         jack_ringbuffer_free(outRing_);
         sem_destroy(&wake_);
     }
@@ -210,7 +207,8 @@ private:
         const std::uint32_t count = jack_midi_get_event_count(in);
         for (std::uint32_t i = 0; i < count; ++i) {
             jack_midi_event_t event;
-            if (jack_midi_event_get(&event, in, i) == 0 && event.size > 0) Keep(event);
+            if (jack_midi_event_get(&event, in, i) == 0 && event.size > 0)
+                inRing_.Put(event.buffer, event.size);  // dropped when the reader is far behind
         }
         if (count > 0) sem_post(&wake_);
 
@@ -228,21 +226,6 @@ private:
                 jack_ringbuffer_read_advance(outRing_, size);
         }
         ++cycles_;
-    }
-
-    // Copies one event into the ring for the delivering thread; in the process cycle.
-    void Keep(const jack_midi_event_t& event) {
-        const bool whole = event.size <= LongestEvent;
-        const std::uint32_t size = whole ? static_cast<std::uint32_t>(event.size) : 2;
-        if (jack_ringbuffer_write_space(inRing_) < sizeof size + size) return;
-        jack_ringbuffer_write(inRing_, reinterpret_cast<const char*>(&size), sizeof size);
-        if (whole) {
-            jack_ringbuffer_write(inRing_, reinterpret_cast<const char*>(event.buffer), size);
-        } else {
-            jack_ringbuffer_write(inRing_, reinterpret_cast<const char*>(event.buffer), 1);
-            jack_ringbuffer_write(inRing_,
-                                  reinterpret_cast<const char*>(event.buffer + event.size - 1), 1);
-        }
     }
 
     static void Shutdown(jack_status_t, const char*, void* self) {
@@ -269,14 +252,7 @@ private:
     }
 
     void Deliver() {
-        std::vector<std::uint8_t> bytes;
-        std::uint32_t size = 0;
-        while (jack_ringbuffer_read(inRing_, reinterpret_cast<char*>(&size), sizeof size) ==
-               sizeof size) {
-            bytes.resize(size);
-            jack_ringbuffer_read(inRing_, reinterpret_cast<char*>(bytes.data()), size);
-            onInput_(bytes.data(), bytes.size());
-        }
+        while (inRing_.Take(delivered_)) onInput_(delivered_.data(), delivered_.size());
     }
 
     void LookForServer() {
@@ -301,9 +277,10 @@ private:
     jack_client_t* client_ = nullptr;
     jack_port_t* inPort_ = nullptr;
     jack_port_t* outPort_ = nullptr;
-    std::string ownName_;               // "Melvora:"
-    std::string source_, destination_;  // connected by the program
-    jack_ringbuffer_t* inRing_ = nullptr;
+    std::string ownName_;                  // "Melvora:"
+    std::string source_, destination_;     // connected by the program
+    JackEventRing inRing_;                 // from the process cycle to the delivering thread
+    std::vector<std::uint8_t> delivered_;  // the delivering thread's
     jack_ringbuffer_t* outRing_ = nullptr;
     sem_t wake_;
     std::atomic<bool> stop_{false}, lost_{false}, changed_{false};
