@@ -210,7 +210,7 @@ private:
             if (jack_midi_event_get(&event, in, i) == 0 && event.size > 0)
                 inRing_.Put(event.buffer, event.size);  // dropped when the reader is far behind
         }
-        if (count > 0) sem_post(&wake_);
+        if (count > 0 || pending_) sem_post(&wake_);
 
         void* out = jack_port_get_buffer(outPort_, frames);
         jack_midi_clear_buffer(out);
@@ -237,7 +237,9 @@ private:
     static void PortConnected(jack_port_id_t, jack_port_id_t, int, void* self) { Changed(self); }
     static void Changed(void* self) {
         auto* port = static_cast<JackMidiPort*>(self);
-        port->changed_ = true;
+        port->changedAt_ = port->cycles_.load();
+        ++port->changes_;
+        port->pending_ = true;
         sem_post(&port->wake_);
     }
 
@@ -246,9 +248,24 @@ private:
         while (!stop_) {
             sem_wait(&wake_);
             Deliver();
-            if (changed_.exchange(false) && !lost_) onNotice_(Notice::PortsChanged);
+            if (!lost_) TellChanges();
             if (lost_ && !stop_) LookForServer();
         }
+    }
+
+    // libjack's lists of ports and connections follow a change only once the server's graph has
+    // taken it, in a period after the notice: a port that is going is still listed at first.
+    // So changes are told two periods after the last one (the cycle wakes us meanwhile).
+    void TellChanges() {
+        pending_ = false;
+        const unsigned changes = changes_;
+        if (changes == told_) return;
+        if (cycles_ - changedAt_ < 2) {
+            pending_ = true;
+            return;
+        }
+        told_ = changes;
+        onNotice_(Notice::PortsChanged);
     }
 
     void Deliver() {
@@ -266,7 +283,8 @@ private:
             }
             if (stop_) return;
             if (Connect()) {
-                changed_ = false;
+                told_ = changes_;  // the new server's ports are read anew at its notice
+                pending_ = false;
                 onNotice_(Notice::ServerBack);
                 return;
             }
@@ -283,8 +301,13 @@ private:
     std::vector<std::uint8_t> delivered_;  // the delivering thread's
     jack_ringbuffer_t* outRing_ = nullptr;
     sem_t wake_;
-    std::atomic<bool> stop_{false}, lost_{false}, changed_{false};
+    std::atomic<bool> stop_{false}, lost_{false};
     std::atomic<unsigned> cycles_{0};
+    // Changes of ports and connections: how many came, in which period the last, whether one
+    // waits to be told (for the cycle); how many were told (the delivering thread's).
+    std::atomic<unsigned> changes_{0}, changedAt_{0};
+    std::atomic<bool> pending_{false};
+    unsigned told_ = 0;
     InputHandler onInput_;
     NoticeHandler onNotice_;
     std::thread worker_;

@@ -339,17 +339,20 @@ void MidiFeature::TakeNotice(FeatureHost& host, MidiPort::Notice notice) {
 }
 
 // The status names what really feeds the input: the chosen port, else whatever others
-// connected; "+n" counts the further ones.
+// connected (beside the chosen one said missing); "+n" counts the further ones.
 std::string MidiFeature::ConnectionText() const {
     if (!port_) {
         const std::string& chosen = choice_.source.empty() ? choice_.destination : choice_.source;
         return wanted_ && !chosen.empty() ? "MIDI: " + chosen + " fehlt" : Unavailable;
     }
     if (serverLost_) return "MIDI: " + port_->SystemName() + "-Server fehlt";
-    if (!choice_.source.empty() && !sourceThere_) return "MIDI: " + choice_.source + " fehlt";
+    const bool missing = !choice_.source.empty() && !sourceThere_;
+    // The chosen keyboard missing while others still play into the input: both are said.
+    if (missing && feeds_.empty()) return "MIDI: " + choice_.source + " fehlt";
     if (feeds_.empty()) return "MIDI: kein Eingang";
     const std::string first = Has(feeds_, choice_.source) ? choice_.source : feeds_.front();
-    std::string text = "MIDI: " + first;
+    std::string text =
+        missing ? "MIDI: " + choice_.source + " fehlt; Eingang: " + first : "MIDI: " + first;
     if (feeds_.size() > 1) text += " +" + std::to_string(feeds_.size() - 1);
     return text;
 }

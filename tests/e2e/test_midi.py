@@ -410,27 +410,71 @@ def test_the_status_names_a_program_connected_from_outside(jack, midi_program, s
         "the status does not name the program connected from outside"
 
 
-def test_a_source_that_comes_back_is_connected_again_within_a_second(jack, midi_program,
-                                                                     screen_of, players):
-    player = players()
-    program = midi_program(source=player.name)
-    screen = screen_of(program)
-    jack.wait_for_connection(player.name, "Melvora:Eingang")
-    time.sleep(0.3)
-    connected = status_pixels(screen)
-    player.kill()
-    assert poll(lambda: status_pixels(screen) != connected, 5), "the status does not say it"
-    missing = status_pixels(screen)
+# The ways a chosen keyboard goes away: its program crashes (the process killed), quits in order
+# (its JACK client closed, as a soft keyboard or a bridge to a USB keyboard does when the device
+# goes), or stays and takes its port away. Each time a C is held down when it goes, and comes back
+# to play A minor.
+GOING = ["killed", "closed in order", "port removed"]
+C_HELD, A_MINOR = [48, 52, 55], [57, 60, 64]
 
+
+def go_and_come_back(players, player, how):
+    """Takes the keyboard away as `how` says; returns a function that brings it back and
+    returns it."""
+    if how == "port removed":
+        player.remove_port()
+        return lambda: (player.add_port(), player)[1]
+    if how == "killed":
+        player.kill()
+    else:
+        player.close()
+    return players
+
+
+def test_a_source_that_goes_away_reads_missing_and_comes_back_within_a_second(
+        jack, midi_program, screen_of, players):
+    """However the chosen keyboard goes, the status names it missing and it is connected again
+    within a second of its port's return; the keys it held when it went count as let go, so
+    the first chord after its return is read alone."""
+    program = midi_program(source="Spieler:Tasten")
+    screen = screen_of(program)
+    screen.expect(lit=[], yellow=False, what="start-up")
+    time.sleep(0.3)
+    missing = status_pixels(screen)  # "MIDI: Spieler:Tasten fehlt", the keyboard not yet there
     player = players()
-    came = time.monotonic()
     jack.wait_for_connection(player.name, "Melvora:Eingang", timeout=5)
-    took = time.monotonic() - came
-    assert took <= 1.0, f"connected again after {took:.2f} s"
-    assert poll(lambda: status_pixels(screen) == connected, 5), \
-        f"the status still differs (missing: {status_pixels(screen) == missing})"
-    player.send(*note_messages([50, 53, 57], 0x90, 100))
-    screen.expect(lit=["cis", "d"], what="Dm from the player come back")
+    assert poll(lambda: status_pixels(screen) != missing, 5), "the status still says missing"
+    connected = status_pixels(screen)
+    rows, wrong = [], []
+    for how in GOING:
+        player.send(*note_messages(C_HELD, 0x90, 100))
+        screen.expect(lit=["c'"], what=f"C held before the keyboard is {how}")
+        gone = time.monotonic()
+        come_back = go_and_come_back(players, player, how)
+        said = poll(lambda: status_pixels(screen) == missing, 5)
+        said_after = time.monotonic() - gone
+        player = come_back()
+        back = time.monotonic()
+        jack.wait_for_connection(player.name, "Melvora:Eingang", timeout=5)
+        took = time.monotonic() - back
+        shown = poll(lambda: status_pixels(screen) == connected, 5)
+        player.send(*note_messages(A_MINOR, 0x90, 100))
+        try:
+            screen.expect(lit=["gis", "a"], what=f"Am after the keyboard {how} came back")
+            chord = "Am"
+        except AssertionError as problem:
+            chord = str(problem).split(";")[0]
+        player.send(*note_messages(A_MINOR, 0x80, 0))
+        ok = said and took <= 1.0 and shown and chord == "Am"
+        rows.append((how, f"{said_after * 1000:.0f}" if said else "nie", f"{took * 1000:.0f}",
+                     "ja" if shown else "nein", chord, "ok" if ok else "FALSCH"))
+        if not ok:
+            wrong.append(f"{how}: {rows[-1]}")
+    table("A chosen keyboard going away with C held, and coming back to play Am",
+          ("gone by", "\"fehlt\" after ms", "connected again after ms", "status as before",
+           "chord after return", "result"), rows)
+    assert not wrong, "; ".join(wrong)
+    assert program.stderr_text() == ""
 
 
 def test_a_jack_server_killed_and_started_again_is_found_again(jack, midi_program, screen_of):

@@ -41,13 +41,16 @@ class Probe:
         self.lines = []
         self._queue = queue.Queue()
         self.notices = queue.Queue()  # what the MIDI system told, as numbers
+        self.told_sources = queue.Queue()  # the sources listed at once after each notice
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
         for text in self.proc.stdout:
             text = text.rstrip("\n")
             if text.startswith("notice "):
-                self.notices.put(int(text[len("notice "):]))
+                number, *sources = text[len("notice "):].split("\t")
+                self.notices.put(int(number))
+                self.told_sources.put(sources)
             else:
                 self._queue.put(text)
 
@@ -270,3 +273,45 @@ def test_the_sign_of_a_server_shows_it_and_changes_only_when_it_starts_anew():
         assert sign(server.env) not in (before, running)
     finally:
         server.close()
+
+
+def sources_at_each_notice(probe, until, timeout=5.0):
+    """The sources as listed at once after each notice, as the program reads them on it: the
+    first listing for which `until` holds, else the last one."""
+    found = None
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            found = probe.told_sources.get(timeout=max(0.01, deadline - time.monotonic()))
+        except queue.Empty:
+            break
+        if until(found):
+            break
+    return found
+
+
+# A keyboard that goes away: its process killed, its client closed in order, or its port
+# removed by a client that stays.
+@pytest.mark.parametrize("how", ["killed", "closed in order", "port removed"])
+def test_a_source_that_goes_and_comes_back_is_told_as_it_is(jack, probe, how):
+    """JACK tells of a change before its lists show it; the notice comes once they do, so that
+    the ports read on it are as they now are."""
+    keyboard = jack.keyboard("Keyboard", "Spielen")
+    assert poll_ports(probe, "sources", {"Keyboard:Spielen": False})
+    assert probe.answer("connect-source Keyboard:Spielen") == "ok"
+    jack.wait_for_connection("Keyboard:Spielen", OWN_INPUT)
+    while not probe.told_sources.empty():
+        probe.told_sources.get()
+    {"killed": keyboard.kill, "closed in order": keyboard.close,
+     "port removed": keyboard.remove_port}[how]()
+    gone = sources_at_each_notice(probe, lambda found: "Keyboard:Spielen" not in found)
+    assert gone is not None and "Keyboard:Spielen" not in gone, \
+        f"on the last notice the sources were {gone}"
+
+    if how == "port removed":
+        keyboard.add_port()
+    else:
+        jack.keyboard("Keyboard", "Spielen")
+    back = sources_at_each_notice(probe, lambda found: "Keyboard:Spielen" in found)
+    assert back is not None and "Keyboard:Spielen" in back, \
+        f"on the last notice the sources were {back}"
