@@ -455,18 +455,20 @@ def test_a_source_that_goes_away_reads_missing_and_comes_back_within_a_second(
         said_after = time.monotonic() - gone
         player = come_back()
         back = time.monotonic()
-        jack.wait_for_connection(player.name, "Melvora:Eingang", timeout=5)
-        took = time.monotonic() - back
+        joined = poll(lambda: "Melvora:Eingang" in jack.observer.connections(player.name), 5,
+                      interval=0.01)
+        took = time.monotonic() - back if joined else None
         shown = poll(lambda: status_pixels(screen) == connected, 5)
         player.send(*note_messages(A_MINOR, 0x90, 100))
         try:
             screen.expect(lit=["gis", "a"], what=f"Am after the keyboard {how} came back")
             chord = "Am"
-        except AssertionError as problem:
-            chord = str(problem).split(";")[0]
+        except AssertionError:
+            chord = ",".join(lit_keys(screen.grab()) or ("?",))
         player.send(*note_messages(A_MINOR, 0x80, 0))
-        ok = said and took <= 1.0 and shown and chord == "Am"
-        rows.append((how, f"{said_after * 1000:.0f}" if said else "nie", f"{took * 1000:.0f}",
+        ok = said and took is not None and took <= 1.0 and shown and chord == "Am"
+        rows.append((how, f"{said_after * 1000:.0f}" if said else "nie",
+                     f"{took * 1000:.0f}" if took is not None else "nicht in 5 s",
                      "ja" if shown else "nein", chord, "ok" if ok else "FALSCH"))
         if not ok:
             wrong.append(f"{how}: {rows[-1]}")
