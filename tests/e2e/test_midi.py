@@ -479,6 +479,24 @@ def test_a_source_that_goes_away_reads_missing_and_comes_back_within_a_second(
     assert program.stderr_text() == ""
 
 
+def test_a_missing_keyboard_beside_another_sender_is_said_with_it(jack, midi_program, screen_of):
+    """The chosen keyboard is not there, and a sequencer connected from outside plays into the
+    input: the status says more than the keyboard missing ("MIDI: Spieler:Tasten fehlt;
+    Eingang: Sequenzer:Spur"), and the sequencer's chords are taken meanwhile."""
+    program = midi_program(source="Spieler:Tasten")
+    screen = screen_of(program)
+    screen.expect(lit=[], yellow=False, what="start-up")
+    time.sleep(0.3)
+    missing = status_pixels(screen)
+    sequencer = jack.keyboard("Sequenzer", "Spur", connect="Melvora:Eingang")
+    jack.wait_for_connection(sequencer.name, "Melvora:Eingang")
+    assert poll(lambda: status_pixels(screen) != missing, 5), \
+        "the status says only that the keyboard is missing"
+    sequencer.send(*note_messages([50, 53, 57], 0x90, 100))
+    screen.expect(lit=["cis", "d"], what="Dm from the sequencer beside the missing keyboard")
+    assert program.stderr_text() == ""
+
+
 def test_a_jack_server_killed_and_started_again_is_found_again(jack, midi_program, screen_of):
     program = midi_program()
     screen = screen_of(program)

@@ -46,6 +46,7 @@ class MidiPeer:
                                      stdout=subprocess.PIPE, text=True)
         self._lines = queue.Queue()
         self._last_frame = None
+        self.killed = False
         threading.Thread(target=self._read, daemon=True).start()
         self._expect("ready")
 
@@ -112,12 +113,16 @@ class MidiPeer:
 
     def kill(self):
         """Ends the process as a crash would: its client is gone without a word to jackd."""
+        self.killed = True
         self.proc.kill()
         self.proc.wait()
 
     def close(self):
-        """Leaves JACK in order and ends; fails when the peer did not end by itself."""
+        """Leaves JACK in order and ends; fails when the peer did not end so, or had ended
+        otherwise before without being killed."""
         if self.proc.poll() is not None:
+            assert self.killed or self.proc.returncode == 0, \
+                f"the peer {self.name} had ended with {self.proc.returncode}"
             return
         self.proc.stdin.close()
         try:
