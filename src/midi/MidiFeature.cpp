@@ -294,10 +294,13 @@ void MidiFeature::Reconcile(FeatureHost& host, bool show) {
         destinationSeen_ = destinationThere;
     }
     // A sender that went away leaves its keys held: their note-offs will not come. The input
-    // does not tell the senders' events apart, so a change of senders forgets every held key
-    // (which changes nothing shown).
+    // does not tell the senders' events apart, so one going forgets every held key (which
+    // changes nothing shown). One coming forgets nothing: JACK tells of it a period or two
+    // late, when its first keys may already be in.
     std::vector<std::string> feeds = port_->InputFeeds();
-    if (feeds != feeds_) input_.ForgetHeld();
+    const bool gone = std::any_of(feeds_.begin(), feeds_.end(),
+                                  [&](const std::string& f) { return !Has(feeds, f); });
+    if (gone) input_.ForgetHeld();
     feeds_ = std::move(feeds);
     // A system that tells of changes is looked at only while something is missing, in case a
     // notice went astray; one that does not, whenever a port is chosen.
