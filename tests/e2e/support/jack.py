@@ -3,10 +3,11 @@ of the tests.
 
 The tests' keyboards and listeners are JACK clients in processes of their own (jack_peer),
 which leave the server in order before it stops. The test process keeps one client of its own,
-an observer that reads ports and connections for the server's whole life: libjack keeps one
-state for all JACK clients of a process, and a client that comes and goes while a process opens
-its second client can leave that client waiting on the wrong semaphore for ever (see
-jack_observer), as one that outlives its server takes the next server's clients down with it.
+an observer that reads ports and connections for the server's whole life. libjack keeps one
+state for all JACK clients of a process: a client that comes and goes while a process opens its
+second client can leave that client waiting on the wrong semaphore for ever (see
+jack_observer), and a client that outlives its server takes the process's clients of the next
+server down with it, so the observer is closed before its server stops or is killed.
 The server checks at its stop that it ran until then and ended cleanly.
 
 And JACK shares things among all processes of a user, whatever the server: a client binds its
