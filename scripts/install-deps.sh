@@ -37,7 +37,7 @@ test_packages=(
   valgrind strace
   weston dbus-daemon at-spi2-core python3-pyatspi
   dpkg-dev file binutils lintian
-  jackd2 python3-rtmidi
+  jackd2 python3-jack-client
   pulseaudio pulseaudio-utils python3-numpy
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng python3-speechd
   gsettings-desktop-schemas dconf-cli dbus-x11

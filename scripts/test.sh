@@ -95,8 +95,9 @@ build_stage clang
 tests clang ctest --preset clang -j"$jobs"
 
 # The tests whose code runs on more than one thread, under ThreadSanitizer: the start-up warm-ups,
-# events posted from another thread (as MIDI input is), the program on Qt with its warm-ups and a
-# MIDI thread, and FluidSynth's rendering. Only the test programs they need are built (the
+# events posted from another thread (as MIDI input is), the JACK input's hand-over between its
+# process thread and its delivering thread, the program on Qt with its warm-ups and a MIDI
+# thread, and FluidSynth's rendering. Only the test programs they need are built (the
 # targets of the tsan build preset).
 # The libraries beneath (Qt, GLib, fontconfig, D-Bus, FluidSynth) are not built with the
 # sanitizer: ignore_noninstrumented_modules leaves the memory they touch inside themselves to

@@ -5,11 +5,13 @@
 // server going away.
 // Supports: one client "Melvora" with "Eingang" and "Ausgang"; every event's bytes handed on
 // unchanged, in order, from a thread of its own (the process cycle only copies them into a ring
-// buffer); notices of ports and connections; a server that goes away is looked for once a
-// second and the ports come back with it; libjack's own messages are kept off the terminal.
+// buffer, each whole); notices of ports and connections; a server that goes away is looked for once
+// a second and the ports come back with it; libjack's own messages are kept off the terminal.
 // Limits: never starts a server; a port counts as hardware by JACK's physical flag or the ALSA
 // bridge's client name "a2j".
 #include "midi/JackMidiPort.h"
+
+#include "midi/JackEventRing.h"
 
 #include <dlfcn.h>
 #include <jack/jack.h>
@@ -48,9 +50,6 @@ void QuietJack() {
 
 // Room for about 8000 note messages between two turns of the delivering thread.
 constexpr std::size_t RingBytes = 1 << 16;
-// Bytes of one event handed on; of a longer one (a long system exclusive) its first and last
-// bytes are enough for the reader, which passes over what lies between.
-constexpr std::uint32_t LongestEvent = 1024;
 // How long closing waits for the last messages (the note-offs of the exit) to leave.
 constexpr auto DrainTimeout = std::chrono::milliseconds(500);
 
@@ -64,14 +63,12 @@ std::vector<std::string> Names(const char** names) {
 
 class JackMidiPort final : public MidiPort {
 public:
-    JackMidiPort() {
-        inRing_ = jack_ringbuffer_create(RingBytes);
+    JackMidiPort() : inRing_(RingBytes) {
         outRing_ = jack_ringbuffer_create(RingBytes);
         sem_init(&wake_, 0, 0);
     }
     ~JackMidiPort() override {
         Close();
-        jack_ringbuffer_free(inRing_);
         jack_ringbuffer_free(outRing_);
         sem_destroy(&wake_);
     }
@@ -226,9 +223,10 @@ private:
         const std::uint32_t count = jack_midi_get_event_count(in);
         for (std::uint32_t i = 0; i < count; ++i) {
             jack_midi_event_t event;
-            if (jack_midi_event_get(&event, in, i) == 0 && event.size > 0) Keep(event);
+            if (jack_midi_event_get(&event, in, i) == 0 && event.size > 0)
+                inRing_.Put(event.buffer, event.size);  // dropped when the reader is far behind
         }
-        if (count > 0) sem_post(&wake_);
+        if (count > 0 || pending_) sem_post(&wake_);
 
         void* out = jack_port_get_buffer(outPort_, frames);
         jack_midi_clear_buffer(out);
@@ -246,21 +244,6 @@ private:
         ++cycles_;
     }
 
-    // Copies one event into the ring for the delivering thread; in the process cycle.
-    void Keep(const jack_midi_event_t& event) {
-        const bool whole = event.size <= LongestEvent;
-        const std::uint32_t size = whole ? static_cast<std::uint32_t>(event.size) : 2;
-        if (jack_ringbuffer_write_space(inRing_) < sizeof size + size) return;
-        jack_ringbuffer_write(inRing_, reinterpret_cast<const char*>(&size), sizeof size);
-        if (whole) {
-            jack_ringbuffer_write(inRing_, reinterpret_cast<const char*>(event.buffer), size);
-        } else {
-            jack_ringbuffer_write(inRing_, reinterpret_cast<const char*>(event.buffer), 1);
-            jack_ringbuffer_write(inRing_,
-                                  reinterpret_cast<const char*>(event.buffer + event.size - 1), 1);
-        }
-    }
-
     static void Shutdown(jack_status_t, const char*, void* self) {
         auto* port = static_cast<JackMidiPort*>(self);
         port->lost_ = true;
@@ -270,7 +253,9 @@ private:
     static void PortConnected(jack_port_id_t, jack_port_id_t, int, void* self) { Changed(self); }
     static void Changed(void* self) {
         auto* port = static_cast<JackMidiPort*>(self);
-        port->changed_ = true;
+        port->changedAt_ = port->cycles_.load();
+        ++port->changes_;
+        port->pending_ = true;
         sem_post(&port->wake_);
     }
 
@@ -279,20 +264,28 @@ private:
         while (!stop_) {
             sem_wait(&wake_);
             Deliver();
-            if (changed_.exchange(false) && !lost_) onNotice_(Notice::PortsChanged);
+            if (!lost_) TellChanges();
             if (lost_ && !stop_) LookForServer();
         }
     }
 
-    void Deliver() {
-        std::vector<std::uint8_t> bytes;
-        std::uint32_t size = 0;
-        while (jack_ringbuffer_read(inRing_, reinterpret_cast<char*>(&size), sizeof size) ==
-               sizeof size) {
-            bytes.resize(size);
-            jack_ringbuffer_read(inRing_, reinterpret_cast<char*>(bytes.data()), size);
-            onInput_(bytes.data(), bytes.size());
+    // libjack's lists of ports and connections follow a change only once the server's graph has
+    // taken it, in a period after the notice: a port that is going is still listed at first.
+    // So changes are told two periods after the last one (the cycle wakes us meanwhile).
+    void TellChanges() {
+        pending_ = false;
+        const unsigned changes = changes_;
+        if (changes == told_) return;
+        if (cycles_ - changedAt_ < 2) {
+            pending_ = true;
+            return;
         }
+        told_ = changes;
+        onNotice_(Notice::PortsChanged);
+    }
+
+    void Deliver() {
+        while (inRing_.Take(delivered_)) onInput_(delivered_.data(), delivered_.size());
     }
 
     void LookForServer() {
@@ -306,7 +299,8 @@ private:
             }
             if (stop_) return;
             if (Connect()) {
-                changed_ = false;
+                told_ = changes_;  // the new server's ports are read anew at its notice
+                pending_ = false;
                 onNotice_(Notice::ServerBack);
                 return;
             }
@@ -317,13 +311,19 @@ private:
     jack_client_t* client_ = nullptr;
     jack_port_t* inPort_ = nullptr;
     jack_port_t* outPort_ = nullptr;
-    std::string ownName_;               // "Melvora:"
-    std::string source_, destination_;  // connected by the program
-    jack_ringbuffer_t* inRing_ = nullptr;
+    std::string ownName_;                  // "Melvora:"
+    std::string source_, destination_;     // connected by the program
+    JackEventRing inRing_;                 // from the process cycle to the delivering thread
+    std::vector<std::uint8_t> delivered_;  // the delivering thread's
     jack_ringbuffer_t* outRing_ = nullptr;
     sem_t wake_;
-    std::atomic<bool> stop_{false}, lost_{false}, changed_{false};
+    std::atomic<bool> stop_{false}, lost_{false};
     std::atomic<unsigned> cycles_{0};
+    // Changes of ports and connections: how many came, in which period the last, whether one
+    // waits to be told (for the cycle); how many were told (the delivering thread's).
+    std::atomic<unsigned> changes_{0}, changedAt_{0};
+    std::atomic<bool> pending_{false};
+    unsigned told_ = 0;
     InputHandler onInput_;
     NoticeHandler onNotice_;
     std::thread worker_;

@@ -294,10 +294,13 @@ void MidiFeature::Reconcile(FeatureHost& host, bool show) {
         destinationSeen_ = destinationThere;
     }
     // A sender that went away leaves its keys held: their note-offs will not come. The input
-    // does not tell the senders' events apart, so a change of senders forgets every held key
-    // (which changes nothing shown).
+    // does not tell the senders' events apart, so one going forgets every held key (which
+    // changes nothing shown). One coming forgets nothing: JACK tells of it a period or two
+    // late, when its first keys may already be in.
     std::vector<std::string> feeds = port_->InputFeeds();
-    if (feeds != feeds_) input_.ForgetHeld();
+    const bool gone = std::any_of(feeds_.begin(), feeds_.end(),
+                                  [&](const std::string& f) { return !Has(feeds, f); });
+    if (gone) input_.ForgetHeld();
     feeds_ = std::move(feeds);
     // A system that tells of changes is looked at only while something is missing, in case a
     // notice went astray; one that does not, whenever a port is chosen.
@@ -339,17 +342,20 @@ void MidiFeature::TakeNotice(FeatureHost& host, MidiPort::Notice notice) {
 }
 
 // The status names what really feeds the input: the chosen port, else whatever others
-// connected; "+n" counts the further ones.
+// connected (beside the chosen one said missing); "+n" counts the further ones.
 std::string MidiFeature::ConnectionText() const {
     if (!port_) {
         const std::string& chosen = choice_.source.empty() ? choice_.destination : choice_.source;
         return wanted_ && !chosen.empty() ? "MIDI: " + chosen + " fehlt" : Unavailable;
     }
     if (serverLost_) return "MIDI: " + port_->SystemName() + "-Server fehlt";
-    if (!choice_.source.empty() && !sourceThere_) return "MIDI: " + choice_.source + " fehlt";
+    const bool missing = !choice_.source.empty() && !sourceThere_;
+    // The chosen keyboard missing while others still play into the input: both are said.
+    if (missing && feeds_.empty()) return "MIDI: " + choice_.source + " fehlt";
     if (feeds_.empty()) return "MIDI: kein Eingang";
     const std::string first = Has(feeds_, choice_.source) ? choice_.source : feeds_.front();
-    std::string text = "MIDI: " + first;
+    std::string text =
+        missing ? "MIDI: " + choice_.source + " fehlt; Eingang: " + first : "MIDI: " + first;
     if (feeds_.size() > 1) text += " +" + std::to_string(feeds_.size() - 1);
     return text;
 }

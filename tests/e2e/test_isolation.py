@@ -14,11 +14,11 @@ import subprocess
 import sys
 
 import pytest
-import rtmidi
 
 from support import guard
-from support.jack import realtime_options, receive
+from support.jack import realtime_options
 from support.jack_observer import Observer
+from support.jack_peer import MidiPeer
 from support.service import poll, stop
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -93,14 +93,12 @@ def users_jack(monkeypatch):
     monkeypatch.delenv("JACK_DEFAULT_SERVER", raising=False)
     server = users_jackd()
     observer = Observer("default", name="Nutzer")
-    ports = [rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Melvora")]
-    ports[0].open_virtual_port("Eingang")
-    ports.append(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"))
-    ports[1].open_port(ports[1].get_ports().index("Melvora:Eingang"), "Tasten")
+    env = dict(os.environ)
+    ports = [MidiPeer(env, "Melvora", "Eingang", "in")]
+    ports.append(MidiPeer(env, "Spieler", "Tasten", "out", connect="Melvora:Eingang"))
     yield server, observer, ports
-    for port in ports:
-        port.close_port()
-        port.delete()
+    for port in reversed(ports):
+        port.close()
     observer.close()
     stop(server)
 
@@ -109,8 +107,8 @@ def plays(observer, ports, note):
     """Whether the user's keyboard reaches their "Melvora" through the connection."""
     if "Melvora:Eingang" not in observer.connections("Spieler:Tasten"):
         return False
-    ports[1].send_message([0x90, note, 99])
-    return [m for m, _ in receive(ports[0], 1)] == [[0x90, note, 99]]
+    ports[1].send([0x90, note, 99])
+    return [m for m, _ in ports[0].receive(1)] == [[0x90, note, 99]]
 
 
 def test_beside_the_users_jack_and_clients_opening_the_jack_tests_pass(users_jack,

@@ -1,23 +1,20 @@
 """MIDI through a private JACK server: chords played into "Melvora:Eingang" light their keys and
 write their texts as clicks do; chords clicked on screen come out of the program's output as the
 one-finger keys and are let go; with no MIDI server the program runs and says so."""
-import json
 import os
-import select
 import signal
 import subprocess
 import sys
 import time
 
 import pytest
-import rtmidi
 from Xlib.error import XError
 
 from screen import (RESULT_FIELDS, WINDOW_TITLE, KEY_PART_POINT, YAMAHA, CASIO, ROLAND, HONER,
                     BLACK_KEYS, BLACK_LIT, BLACK_NORMAL, WHITE_LIT, WHITE_NORMAL, is_dark,
                     key_colours)
 from support import jack_registry
-from support.jack import JackServer, realtime_options, receive
+from support.jack import JackServer, realtime_options
 from support.program import Program
 from support.service import poll
 
@@ -56,8 +53,7 @@ def midi_program(program_path, xserver, jack, tmp_path):
 def keyboard_into_program(jack):
     """A keyboard "Spieler:Tasten" connected to the program's input, once the connection carries
     events."""
-    sender = jack.open_to(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Spieler"), "Melvora:Eingang",
-                          "Tasten")
+    sender = jack.keyboard("Spieler", "Tasten", connect="Melvora:Eingang")
     jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
     return sender
 
@@ -88,7 +84,7 @@ def own_output(jack, timeout=10.0):
 def heard(jack, receiver, count):
     """receive(), and when fewer came than expected, a check that jackd still runs: a dead
     server is said as such, not as a message that did not come."""
-    got = receive(receiver, count)
+    got = receiver.receive(count)
     if len(got) < count:
         jack.check_running()
     return got
@@ -122,10 +118,10 @@ def test_played_chords_show_as_clicked_ones(jack, midi_program, screen_of):
             screen.choose_family(family, wanted_family)
             family = wanted_family
         for message in note_messages(notes, 0x90, 100):
-            sender.send_message(message)
+            sender.send(message)
         played = screen.expect(lit=lit, what=what)
         for message in note_messages(notes, 0x80, 0):
-            sender.send_message(message)
+            sender.send(message)
         time.sleep(0.2)
         # Letting go changes nothing; a click on the root with the boxes as the chord left them
         # gives the very same texts.
@@ -136,13 +132,12 @@ def test_played_chords_show_as_clicked_ones(jack, midi_program, screen_of):
     # Something that is no chord leaves the screen as it was.
     before = screen.grab()
     for message in note_messages([60, 61, 62], 0x90, 100):
-        sender.send_message(message)
+        sender.send(message)
     time.sleep(0.5)
     after = screen.expect(lit=["c", "d", "e", "f"], what="no chord")
     assert fields(after) == fields(before)
     assert list(after.pixels(MIDI_STATUS_RECT)) != list(before.pixels(MIDI_STATUS_RECT)), \
         "the status does not tell that no chord was found"
-    sender.close_port()
     assert program.stderr_text() == ""
 
 
@@ -150,8 +145,7 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
     program = midi_program(send=True)
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    receiver = jack.open_to(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"),
-                            own_output(jack), "Ohr")
+    receiver = jack.listener("Begleitung", "Ohr", connect=own_output(jack))
     jack.wait_for_connection(own_output(jack), "Begleitung:Ohr")
 
     # The first chord over the new connection already arrives whole.
@@ -179,9 +173,9 @@ def test_clicked_chords_arrive_as_their_keys(jack, midi_program, screen_of):
     # A chord played into the program is not sent back.
     sender = keyboard_into_program(jack)
     for message in note_messages([60, 64, 67], 0x90, 100):
-        sender.send_message(message)
+        sender.send(message)
     screen.expect(lit=["c'"], what="C played")
-    assert receive(receiver, 1, timeout=0.8) == []
+    assert receiver.receive(1, timeout=0.8) == []
 
     # Closing the window lets go of the keys still down.
     program.click(KEY_PART_POINT[15])  # A: the C played took "Moll" away, so a alone
@@ -255,7 +249,7 @@ def test_a_jack_server_started_after_the_program_is_found(program_path, xserver,
         jack.wait_for_port("Melvora:Eingang", timeout=10)
         took = time.monotonic() - up
         assert took <= 3.0, f"found {took:.2f} s after the server was up"
-        player = Player(jack.env)
+        player = jack.keyboard("Spieler", "Tasten")
         jack.wait_for_connection(player.name, "Melvora:Eingang", timeout=5)
         assert poll(lambda: status_pixels(screen) != missing, 5), "the status still says missing"
         player.send(*note_messages([50, 53, 57], 0x90, 100))
@@ -297,52 +291,10 @@ def test_the_button_opens_the_dialog_and_cancel_keeps_everything(jack, midi_prog
     assert conf.read_bytes() == before
 
 
-PLAYER = r"""
-import sys, rtmidi
-out = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name=sys.argv[1])
-out.open_virtual_port(sys.argv[2])
-print("ready", flush=True)
-for line in sys.stdin:
-    out.send_message([int(b, 16) for b in line.split()])
-"""
-
-
-class Player:
-    """A JACK MIDI sender in a process of its own, so that it can be killed as a crash would."""
-
-    def __init__(self, env, client="Spieler", port="Tasten"):
-        self.name = f"{client}:{port}"
-        self.proc = subprocess.Popen(["/usr/bin/python3", "-c", PLAYER, client, port], env=env,
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        assert self.proc.stdout.readline().strip() == "ready"
-
-    def send(self, *messages):
-        for message in messages:
-            self.proc.stdin.write(" ".join(f"{b:02x}" for b in message) + "\n")
-        self.proc.stdin.flush()
-
-    def kill(self):
-        self.proc.kill()
-        self.proc.wait()
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.stdin.close()
-            self.proc.wait(timeout=10)
-
-
 @pytest.fixture
 def players(jack):
-    started = []
-
-    def start(**names):
-        player = Player(jack.env, **names)
-        started.append(player)
-        return player
-
-    yield start
-    for player in started:
-        player.close()
+    """Keyboards "Spieler:Tasten" in processes of their own, not connected by the test."""
+    return lambda: jack.keyboard("Spieler", "Tasten")
 
 
 def status_pixels(screen):
@@ -389,14 +341,13 @@ def test_letting_go_changes_nothing(jack, midi_program, screen_of):
             program.click(KEY_PART_POINT[7])  # e: a chord none of these is
             clicked = settled_grab(screen, None, f"{what}: e clicked")
             for message in note_messages(notes, 0x90, 100):
-                sender.send_message(message)
+                sender.send(message)
             played = settled_grab(screen, clicked, f"{what}: played")
             for note, gap in zip(order, gaps + [0]):
-                sender.send_message([0x80, note, 0])
+                sender.send([0x80, note, 0])
                 time.sleep(gap)
             time.sleep(0.3)
             assert screen.grab().data == played, f"{what}: letting go changed the window"
-    sender.close_port()
     assert program.stderr_text() == ""
 
 
@@ -405,14 +356,13 @@ def test_a_chord_over_a_held_bass_is_taken(jack, midi_program, screen_of):
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
     sender = keyboard_into_program(jack)
-    sender.send_message([0x90, 48, 90])  # the left hand holds c
+    sender.send([0x90, 48, 90])  # the left hand holds c
     time.sleep(0.2)
     before = status_pixels(screen)
     for message in note_messages([55, 59, 62, 65], 0x90, 100):
-        sender.send_message(message)
+        sender.send(message)
     screen.expect(lit=["f", "g"], what="G7 over a held c")
     assert status_pixels(screen) != before, "the status does not say what was left out"
-    sender.close_port()
 
 
 def test_an_unterminated_system_exclusive_leaves_the_input_listening(jack, midi_program,
@@ -421,11 +371,10 @@ def test_an_unterminated_system_exclusive_leaves_the_input_listening(jack, midi_
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
     sender = keyboard_into_program(jack)
-    sender.send_message([0xF0, 0x7E, 0x01])
+    sender.send([0xF0, 0x7E, 0x01])
     for message in note_messages([50, 53, 57], 0x90, 100):  # D minor
-        sender.send_message(message)
+        sender.send(message)
     screen.expect(lit=["cis", "d"], what="Dm after a cut system exclusive")
-    sender.close_port()
     assert program.stderr_text() == ""
 
 
@@ -434,12 +383,11 @@ def test_drums_on_channel_ten_are_left_out_by_default(jack, midi_program, screen
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
     sender = keyboard_into_program(jack)
-    sender.send_message([0x99, 36, 100])  # bass drum and hi-hat on the drums' channel
-    sender.send_message([0x99, 42, 100])
+    sender.send([0x99, 36, 100])  # bass drum and hi-hat on the drums' channel
+    sender.send([0x99, 42, 100])
     for message in note_messages([57, 60, 64], 0x90, 100):  # A minor
-        sender.send_message(message)
+        sender.send(message)
     screen.expect(lit=["gis", "a"], what="Am with drums")
-    sender.close_port()
 
 
 def test_the_status_names_a_program_connected_from_outside(jack, midi_program, screen_of,
@@ -462,27 +410,91 @@ def test_the_status_names_a_program_connected_from_outside(jack, midi_program, s
         "the status does not name the program connected from outside"
 
 
-def test_a_source_that_comes_back_is_connected_again_within_a_second(jack, midi_program,
-                                                                     screen_of, players):
-    player = players()
-    program = midi_program(source=player.name)
-    screen = screen_of(program)
-    jack.wait_for_connection(player.name, "Melvora:Eingang")
-    time.sleep(0.3)
-    connected = status_pixels(screen)
-    player.kill()
-    assert poll(lambda: status_pixels(screen) != connected, 5), "the status does not say it"
-    missing = status_pixels(screen)
+# The ways a chosen keyboard goes away: its program crashes (the process killed), quits in order
+# (its JACK client closed, as a soft keyboard or a bridge to a USB keyboard does when the device
+# goes), or stays and takes its port away. Each time a C is held down when it goes, and comes back
+# to play A minor.
+GOING = ["killed", "closed in order", "port removed"]
+C_HELD, A_MINOR = [48, 52, 55], [57, 60, 64]
 
+
+def go_and_come_back(players, player, how):
+    """Takes the keyboard away as `how` says; returns a function that brings it back and
+    returns it."""
+    if how == "port removed":
+        player.remove_port()
+        return lambda: (player.add_port(), player)[1]
+    if how == "killed":
+        player.kill()
+    else:
+        player.close()
+    return players
+
+
+def test_a_source_that_goes_away_reads_missing_and_comes_back_within_a_second(
+        jack, midi_program, screen_of, players):
+    """However the chosen keyboard goes, the status names it missing and it is connected again
+    within a second of its port's return; the keys it held when it went count as let go, so
+    the first chord after its return is read alone."""
+    program = midi_program(source="Spieler:Tasten")
+    screen = screen_of(program)
+    screen.expect(lit=[], yellow=False, what="start-up")
+    time.sleep(0.3)
+    missing = status_pixels(screen)  # "MIDI: Spieler:Tasten fehlt", the keyboard not yet there
     player = players()
-    came = time.monotonic()
     jack.wait_for_connection(player.name, "Melvora:Eingang", timeout=5)
-    took = time.monotonic() - came
-    assert took <= 1.0, f"connected again after {took:.2f} s"
-    assert poll(lambda: status_pixels(screen) == connected, 5), \
-        f"the status still differs (missing: {status_pixels(screen) == missing})"
-    player.send(*note_messages([50, 53, 57], 0x90, 100))
-    screen.expect(lit=["cis", "d"], what="Dm from the player come back")
+    assert poll(lambda: status_pixels(screen) != missing, 5), "the status still says missing"
+    connected = status_pixels(screen)
+    rows, wrong = [], []
+    for how in GOING:
+        player.send(*note_messages(C_HELD, 0x90, 100))
+        screen.expect(lit=["c'"], what=f"C held before the keyboard is {how}")
+        gone = time.monotonic()
+        come_back = go_and_come_back(players, player, how)
+        said = poll(lambda: status_pixels(screen) == missing, 5)
+        said_after = time.monotonic() - gone
+        player = come_back()
+        back = time.monotonic()
+        joined = poll(lambda: "Melvora:Eingang" in jack.observer.connections(player.name), 5,
+                      interval=0.01)
+        took = time.monotonic() - back if joined else None
+        shown = poll(lambda: status_pixels(screen) == connected, 5)
+        player.send(*note_messages(A_MINOR, 0x90, 100))
+        try:
+            screen.expect(lit=["gis", "a"], what=f"Am after the keyboard {how} came back")
+            chord = "Am"
+        except AssertionError:
+            chord = ",".join(lit_keys(screen.grab()) or ("?",))
+        player.send(*note_messages(A_MINOR, 0x80, 0))
+        ok = said and took is not None and took <= 1.0 and shown and chord == "Am"
+        rows.append((how, f"{said_after * 1000:.0f}" if said else "nie",
+                     f"{took * 1000:.0f}" if took is not None else "nicht in 5 s",
+                     "ja" if shown else "nein", chord, "ok" if ok else "FALSCH"))
+        if not ok:
+            wrong.append(f"{how}: {rows[-1]}")
+    table("A chosen keyboard going away with C held, and coming back to play Am",
+          ("gone by", "\"fehlt\" after ms", "connected again after ms", "status as before",
+           "chord after return", "result"), rows)
+    assert not wrong, "; ".join(wrong)
+    assert program.stderr_text() == ""
+
+
+def test_a_missing_keyboard_beside_another_sender_is_said_with_it(jack, midi_program, screen_of):
+    """The chosen keyboard is not there, and a sequencer connected from outside plays into the
+    input: the status says more than the keyboard missing ("MIDI: Spieler:Tasten fehlt;
+    Eingang: Sequenzer:Spur"), and the sequencer's chords are taken meanwhile."""
+    program = midi_program(source="Spieler:Tasten")
+    screen = screen_of(program)
+    screen.expect(lit=[], yellow=False, what="start-up")
+    time.sleep(0.3)
+    missing = status_pixels(screen)
+    sequencer = jack.keyboard("Sequenzer", "Spur", connect="Melvora:Eingang")
+    jack.wait_for_connection(sequencer.name, "Melvora:Eingang")
+    assert poll(lambda: status_pixels(screen) != missing, 5), \
+        "the status says only that the keyboard is missing"
+    sequencer.send(*note_messages([50, 53, 57], 0x90, 100))
+    screen.expect(lit=["cis", "d"], what="Dm from the sequencer beside the missing keyboard")
+    assert program.stderr_text() == ""
 
 
 def test_a_jack_server_killed_and_started_again_is_found_again(jack, midi_program, screen_of):
@@ -498,9 +510,8 @@ def test_a_jack_server_killed_and_started_again_is_found_again(jack, midi_progra
     assert poll(lambda: status_pixels(screen) == before, 5), "the status did not come back"
     sender = keyboard_into_program(jack)
     for message in note_messages([50, 53, 57], 0x90, 100):
-        sender.send_message(message)
+        sender.send(message)
     screen.expect(lit=["cis", "d"], what="Dm after the server came back")
-    sender.close_port()
     lines = program.stderr_text().splitlines()
     assert len(lines) == 1 and lines[0].startswith("melvora: MIDI: JACK-Server"), lines
 
@@ -508,26 +519,24 @@ def test_a_jack_server_killed_and_started_again_is_found_again(jack, midi_progra
 def sending_program(jack, midi_program, screen_of):
     """The program sending keys to a receiver chosen as its destination, with the receiver's
     start-up checked (nothing sent) and its connection seen to carry notes."""
-    receiver = jack.peer(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"))
-    receiver.open_virtual_port("Ohr")
+    receiver = jack.listener("Begleitung", "Ohr")
     program = midi_program(send=True, destination="Begleitung:Ohr")
     screen = screen_of(program)
     jack.wait_for_connection(own_output(jack), "Begleitung:Ohr")
     screen.expect(lit=[], yellow=False, what="start-up")
     time.sleep(0.5)
-    assert receive(receiver, 1, timeout=0.5) == [], "something was sent at start-up"
+    assert receiver.receive(1, timeout=0.5) == [], "something was sent at start-up"
     # The first chord over the new connection must arrive whole, as every later one.
     program.click(KEY_PART_POINT[1])
-    assert len(receive(receiver, 1, timeout=2.0)) == 1, \
+    assert len(receiver.receive(1, timeout=2.0)) == 1, \
         f"nothing came out of the program's MIDI output; {jack.state()}"
     time.sleep(0.6)
-    while receiver.get_message():
-        pass
+    receiver.receive(10**6, timeout=0)
     return program, receiver
 
 
 def expect_g_let_go_at_once(receiver):
-    got = receive(receiver, 2)
+    got = receiver.receive(2)
     assert [m for m, _ in got] == [[0x90, 43, 100], [0x80, 43, 64]]
     assert got[1][1] < 0.25, "let go by the timer, not at the end"
 
@@ -541,7 +550,6 @@ def test_a_signal_lets_go_of_the_keys_sent(jack, midi_program, screen_of, number
     assert program.wait_exit(10) == -number, "not ended by the signal"
     expect_g_let_go_at_once(receiver)
     assert program.stderr_text() == ""
-    receiver.close_port()
 
 
 def test_a_lost_display_still_lets_go_of_the_keys_sent(jack, midi_program, screen_of, xserver):
@@ -553,7 +561,6 @@ def test_a_lost_display_still_lets_go_of_the_keys_sent(jack, midi_program, scree
                    check=True, timeout=10)
     assert program.wait_exit(10) == 1
     expect_g_let_go_at_once(receiver)
-    receiver.close_port()
 
 
 def test_a_killed_server_leaves_nothing_behind():
@@ -613,57 +620,16 @@ def test_a_registry_lock_without_a_registry_file_is_an_empty_registry(monkeypatc
 # -- Chords played as people play them, the timing kept by the sending client: legato changes,
 # rolled chords and a melody over a held chord, at JACK's default period and at a short one.
 
-TIMED_PLAYER = r"""
-import json, sys, time, rtmidi
-out = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name=sys.argv[1])
-out.open_virtual_port(sys.argv[2])
-print("ready", flush=True)
-for line in sys.stdin:
-    start = time.perf_counter()
-    late = 0.0
-    for at, message in json.loads(line):
-        target = start + at / 1000
-        while (left := target - time.perf_counter()) > 0:
-            time.sleep(left - 0.002 if left > 0.003 else 0)
-        late = max(late, time.perf_counter() - target)
-        out.send_message(message)
-    print(f"done {late * 1000:.1f}", flush=True)
-"""
 PERIODS = ["1024", "256"]
 
 
-class TimedPlayer:
-    """A keyboard in a process of its own that plays a whole schedule of messages at their
-    times, so that the pauses between the keys are the sender's and not the test's. It runs
-    with real-time scheduling where this user may have it, as JACK's clients do (see
-    realtime_options): on a machine busy with other work a plain process is woken late."""
-
-    def __init__(self, env, client="Spieler", port="Tasten"):
-        self.name = f"{client}:{port}"
-        realtime = ["chrt", "-f", "10"] if "--realtime" in realtime_options() else []
-        self.proc = subprocess.Popen([*realtime, "/usr/bin/python3", "-c", TIMED_PLAYER, client,
-                                      port],
-                                     env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     text=True)
-        assert self.proc.stdout.readline().strip() == "ready"
-
-    def start(self, schedule):
-        """Starts playing [(ms, message), ...]; done() waits for its end."""
-        self.proc.stdin.write(json.dumps(schedule) + "\n")
-        self.proc.stdin.flush()
-
-    def done(self, timeout=10.0):
-        """The most the sender was late with a message, in ms, once it has sent them all."""
-        ready, _, _ = select.select([self.proc.stdout], [], [], timeout)
-        assert ready, "the player did not finish its schedule"
-        word, late = self.proc.stdout.readline().split()
-        assert word == "done"
-        return float(late)
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.stdin.close()
-            self.proc.wait(timeout=10)
+def timed_player(jack):
+    """A keyboard that plays whole schedules at their times (MidiPeer.play), so that the pauses
+    between the keys are the sender's and not the test's. It runs with real-time scheduling
+    where this user may have it, as JACK's clients do (see realtime_options): on a machine busy
+    with other work a plain process is woken late."""
+    realtime = ["chrt", "-f", "10"] if "--realtime" in realtime_options() else []
+    return jack.keyboard("Spieler", "Tasten", realtime=realtime)
 
 
 @pytest.fixture(autouse=True)
@@ -678,13 +644,12 @@ def _jack_period(request, monkeypatch):
 @pytest.fixture
 def timed_keyboard(jack, midi_program, screen_of):
     """The program with a timed player chosen as its input: (program, screen, player)."""
-    player = TimedPlayer(jack.env)
+    player = timed_player(jack)
     program = midi_program(source=player.name)
     jack.wait_for_connection(player.name, "Melvora:Eingang")
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")
-    yield program, screen, player
-    player.close()
+    return program, screen, player
 
 
 def lit_keys(image):
@@ -704,7 +669,7 @@ def watch(screen, player, schedule, lead=150, after=0.3):
     seconds more: the lit keys the window showed, in order from the keys lit before, each
     counted once it was seen in two grabs in a row."""
     seen, last = [lit_keys(screen.grab())], None
-    player.start([(at + lead, message) for at, message in schedule])
+    player.play([(at + lead, message) for at, message in schedule])
     end = time.monotonic() + (lead + schedule[-1][0]) / 1000 + after
     while time.monotonic() < end:
         lit = lit_keys(screen.grab())

@@ -4,10 +4,8 @@ leaves the focus. These run with the MIDI tests, one JACK server at a time."""
 import time
 
 import numpy as np
-import rtmidi
 
 from screen import BRAND_BOX_CLICK, KEY_PART_POINT, RESULT_FIELDS, WINDOW_TITLE
-from support.jack import receive
 from support.program import Program
 from support.pulse import RATE, PulseServer, Recording
 from support.service import poll
@@ -100,17 +98,15 @@ def test_a_tab_over_the_family_list_plays_and_sends_nothing(program_path, xserve
     output = poll(lambda: [p for p in connections(jack) if p.startswith("Melvora") and
                            p.endswith(":Ausgang")], PORT_TIMEOUT)
     assert len(output) == 1, connections(jack)
-    receiver = jack.open_to(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"), output[0],
-                            "Ohr")
+    receiver = jack.listener("Begleitung", "Ohr", connect=output[0])
     jack.wait_for_connection(output[0], "Begleitung:Ohr")
 
     # A click sounds and is sent; the first chord over the new connection arrives whole.
     program.click(KEY_PART_POINT[7])  # e
-    assert len(receive(receiver, 1, timeout=2.0)) == 1, \
+    assert len(receiver.receive(1, timeout=2.0)) == 1, \
         f"nothing came out of the program's MIDI output; {jack.state()}"
     time.sleep(4.5)  # the chord, its release and the piano's long fade, and its key let go
-    while receiver.get_message():
-        pass
+    receiver.receive(10**6, timeout=0)
     before = fields(program.grab())
 
     # The focus onto the family list and away, its list opened and closed: each runs the
@@ -124,12 +120,12 @@ def test_a_tab_over_the_family_list_plays_and_sends_nothing(program_path, xserve
     program.keys(["Tab", "shift+Tab", "shift+Tab"])  # to the keyboard picture, back, to 7th.
     time.sleep(2.0)
     samples = np.frombuffer(recording.stop(), dtype="<i2").astype(float)
-    got = receive(receiver, 1, timeout=0.5)
+    got = receiver.receive(1, timeout=0.5)
     assert got == [], f"sent {got}"
     assert onsets(samples) == [], f"a sound was heard: {loudness(samples)}"
     assert fields(program.grab()) == before, "the chord on screen changed"
 
     # And the same key again sounds again: the user asked for it.
     assert len(sounds_heard(pulse, program, KEY_PART_POINT[7])) == 1, "the key again is silent"
-    assert [m for m, _ in receive(receiver, 2)] == [[0x90, 40, 100], [0x80, 40, 64]]
+    assert [m for m, _ in receiver.receive(2)] == [[0x90, 40, 100], [0x80, 40, 64]]
     assert program.stderr_text() == ""

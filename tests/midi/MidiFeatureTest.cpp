@@ -607,6 +607,30 @@ TEST_F(MidiFeatureTest, AChosenSourceThatComesBackIsConnectedAgain) {
     EXPECT_EQ(fake.runningTimers.count(MidiFeature::LookTimerId), 0u);
 }
 
+// While the chosen keyboard is missing, what others still connect to the input plays on, and
+// the status says both.
+TEST_F(MidiFeatureTest, AMissingSourceBesideOthersFeedingTheInputIsSaidWithThem) {
+    settings.stored = MidiChoice{"Player:out", "", 0, 1, false};
+    Start();
+    port->outsideFeeds = {"Sequencer:out"};
+    port->RemoveSource("Player:out");
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(Status(), "MIDI: Player:out fehlt; Eingang: Sequencer:out");
+    port->outsideFeeds.push_back("Arpeggiator:out");
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(Status(), "MIDI: Player:out fehlt; Eingang: Sequencer:out +1");
+    Play({0x90, 62, 100, 66, 100, 69, 100});
+    RunOut(MidiFeature::SettleTimerId);
+    EXPECT_EQ(Field(ChordTitleField), "D");
+
+    port->sources.push_back({"Player:out", false});
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(Status(), "MIDI: Player:out +2");
+}
+
 // A MIDI system that tells nothing of its ports is looked at once a second while a port is
 // chosen.
 TEST_F(MidiFeatureTest, WithoutNoticesTheChosenSourceIsLookedFor) {

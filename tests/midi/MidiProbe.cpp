@@ -6,10 +6,13 @@
 //   send <hex bytes>               "ok"
 //   feeds                          one "port <name>\t0" line for each port feeding the input, "end"
 //   quit
-// Notices of the MIDI system come as "notice <number>" (1 ports changed, 2 server lost, 3 back).
+// Notices of the MIDI system come as "notice <number>" (1 ports changed, 2 server lost, 3 back);
+// the first, as the program reads the ports on it, with the sources listed at once after it,
+// each after a tab.
 // Without a MIDI system it prints "unavailable" and the reason on standard error, and exits 3.
 // With the argument "sign" it only prints what the machine shows of a MIDI system (the program's
 // cheap look, no library) as a number, 0 for nothing, and exits.
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -51,10 +54,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string why;
+    std::atomic<melvora::MidiPort*> told{nullptr};  // once open: notices before carry no list
     auto port = melvora::OpenSystemMidi(
         [](const std::uint8_t* bytes, std::size_t count) { Say(Hex(bytes, count)); },
-        [](melvora::MidiPort::Notice notice) {
-            Say("notice " + std::to_string(static_cast<int>(notice)));
+        [&told](melvora::MidiPort::Notice notice) {
+            std::string line = "notice " + std::to_string(static_cast<int>(notice));
+            melvora::MidiPort* open = told;
+            if (notice == melvora::MidiPort::Notice::PortsChanged && open)
+                for (const auto& p : open->Sources()) line += "\t" + p.name;
+            Say(line);
         },
         why);
     if (!port) {
@@ -62,6 +70,7 @@ int main(int argc, char** argv) {
         Say("unavailable");
         return 3;
     }
+    told = port.get();
     Say("open " + port->SystemName());
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -1,4 +1,5 @@
-"""The real MIDI layer against a private JACK server, with python3-rtmidi as the other side."""
+"""The real MIDI layer against a private JACK server, with JACK clients of the tests (each in a
+process of its own) on the other side."""
 import os
 import queue
 import subprocess
@@ -8,7 +9,6 @@ import time
 import uuid
 
 import pytest
-import rtmidi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from support.jack import JackServer  # noqa: E402
@@ -41,13 +41,16 @@ class Probe:
         self.lines = []
         self._queue = queue.Queue()
         self.notices = queue.Queue()  # what the MIDI system told, as numbers
+        self.told_sources = queue.Queue()  # the sources listed at once after each notice
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
         for text in self.proc.stdout:
             text = text.rstrip("\n")
             if text.startswith("notice "):
-                self.notices.put(int(text[len("notice "):]))
+                number, *sources = text[len("notice "):].split("\t")
+                self.notices.put(int(number))
+                self.told_sources.put(sources)
             else:
                 self._queue.put(text)
 
@@ -109,22 +112,8 @@ def probe(jack):
         assert err == ""
 
 
-def port_index(midi, name):
-    ports = midi.get_ports()
-    assert name in ports, ports
-    return ports.index(name)
-
-
-def receive(midi_in, count, timeout=5.0):
-    got = []
-    deadline = time.monotonic() + timeout
-    while len(got) < count and time.monotonic() < deadline:
-        message = midi_in.get_message()
-        if message:
-            got.append(message[0])
-        else:
-            time.sleep(0.005)
-    return got
+def receive(listener, count, timeout=5.0):
+    return [message for message, _ in listener.receive(count, timeout)]
 
 
 # One JACK client with both ports.
@@ -138,30 +127,23 @@ def test_own_ports_under_the_client_name(jack, probe):
 
 
 def test_notes_sent_to_its_input_arrive(jack, probe):
-    sender = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender"))
-    sender.open_port(port_index(sender, OWN_INPUT), "Taste")
+    sender = jack.keyboard("Sender", "Taste", connect=OWN_INPUT)
     jack.wait_for_connection("Sender:Taste", OWN_INPUT)
-    for message in ([0x90, 60, 100], [0x93, 64, 1], [0x80, 60, 0]):
-        sender.send_message(message)
+    sender.send([0x90, 60, 100], [0x93, 64, 1], [0x80, 60, 0])
     assert probe.received(3) == ["in 90 3c 64", "in 93 40 01", "in 80 3c 00"]
-    sender.close_port()
 
 
 def test_notes_it_sends_arrive_at_its_output(jack, probe):
-    receiver = jack.peer(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Empfaenger"))
-    receiver.open_port(port_index(receiver, OWN_OUTPUT), "Ohr")
+    receiver = jack.listener("Empfaenger", "Ohr", connect=OWN_OUTPUT)
     jack.wait_for_connection(OWN_OUTPUT, "Empfaenger:Ohr")
     assert probe.answer("send 90 24 64") == "ok"
     assert probe.answer("send 80 24 40") == "ok"
     assert receive(receiver, 2) == [[0x90, 36, 100], [0x80, 36, 64]]
-    receiver.close_port()
 
 
 def test_connects_to_the_chosen_source_and_destination(jack, probe):
-    keyboard_out = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard"))
-    keyboard_out.open_virtual_port("Spielen")
-    keyboard_in = jack.peer(rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name="Begleitung"))
-    keyboard_in.open_virtual_port("Akkorde")
+    keyboard_out = jack.keyboard("Keyboard", "Spielen")
+    keyboard_in = jack.listener("Begleitung", "Akkorde")
     jack.wait_for_port("Keyboard:Spielen")
     jack.wait_for_port("Begleitung:Akkorde")
 
@@ -176,7 +158,7 @@ def test_connects_to_the_chosen_source_and_destination(jack, probe):
     assert probe.answer("connect-destination Begleitung:Akkorde") == "ok"
     jack.wait_for_connection("Keyboard:Spielen", OWN_INPUT)
     jack.wait_for_connection(OWN_OUTPUT, "Begleitung:Akkorde")
-    keyboard_out.send_message([0x90, 67, 90])
+    keyboard_out.send([0x90, 67, 90])
     assert probe.received(1) == ["in 90 43 5a"]
     probe.answer("send 90 28 64")
     assert receive(keyboard_in, 1) == [[0x90, 40, 100]]
@@ -186,7 +168,7 @@ def test_connects_to_the_chosen_source_and_destination(jack, probe):
     assert probe.answer("connect-destination ") == "ok"
     jack.wait_for_disconnection("Keyboard:Spielen", OWN_INPUT)
     jack.wait_for_disconnection(OWN_OUTPUT, "Begleitung:Akkorde")
-    keyboard_out.send_message([0x90, 69, 90])
+    keyboard_out.send([0x90, 69, 90])
     probe.answer("send 90 29 64")
     assert receive(keyboard_in, 1, timeout=0.5) == []
     assert probe.received(2, timeout=0.5) == ["in 90 43 5a"]
@@ -220,24 +202,20 @@ PORTS_CHANGED, SERVER_LOST, SERVER_BACK = 1, 2, 3
 
 def test_a_cut_system_exclusive_and_what_follows_are_handed_on(jack, probe):
     """Each event as it came: the reader, not the port, decides where a message ends."""
-    sender = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender"))
-    sender.open_port(port_index(sender, OWN_INPUT), "Taste")
+    sender = jack.keyboard("Sender", "Taste", connect=OWN_INPUT)
     jack.wait_for_connection("Sender:Taste", OWN_INPUT)
-    sender.send_message([0xF0, 0x7E, 0x01])
-    sender.send_message([0x90, 62, 100])
+    sender.send([0xF0, 0x7E, 0x01], [0x90, 62, 100])
     assert probe.received(2) == ["in f0 7e 01", "in 90 3e 64"]
-    sender.close_port()
 
 
 def test_ports_and_connections_are_told_and_feeds_named(jack, probe):
     assert probe.ports("feeds") == {}
     while not probe.notices.empty():
         probe.notices.get()
-    sender = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Sender"))
-    sender.open_port(port_index(sender, OWN_INPUT), "Taste")
+    sender = jack.keyboard("Sender", "Taste", connect=OWN_INPUT)
     assert next_notice(probe, PORTS_CHANGED)
     assert poll_ports(probe, "feeds", {"Sender:Taste": False})
-    sender.close_port()
+    sender.remove_port()
     assert next_notice(probe, PORTS_CHANGED)
     assert poll_ports(probe, "feeds", {})
 
@@ -252,8 +230,7 @@ def poll_ports(probe, command, wanted, timeout=5.0):
 
 
 def test_a_server_that_goes_and_comes_back_is_told_and_found_again(jack, probe):
-    keyboard = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard"))
-    keyboard.open_virtual_port("Spielen")
+    jack.keyboard("Keyboard", "Spielen")
     assert probe.answer("connect-source Keyboard:Spielen") == "ok"
     jack.kill()  # closes the test's own clients first
     assert next_notice(probe, SERVER_LOST, timeout=2.0), "the loss was not told at once"
@@ -261,14 +238,12 @@ def test_a_server_that_goes_and_comes_back_is_told_and_found_again(jack, probe):
     jack.start_again()
     assert next_notice(probe, SERVER_BACK, timeout=5.0), "the server was not found again"
     assert OWN_INPUT in jack.ports() and OWN_OUTPUT in jack.ports()
-    keyboard = jack.peer(rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Keyboard"))
-    keyboard.open_virtual_port("Spielen")
+    keyboard = jack.keyboard("Keyboard", "Spielen")
     assert poll_ports(probe, "sources", {"Keyboard:Spielen": False})
     assert probe.answer("connect-source Keyboard:Spielen") == "ok"
     jack.wait_for_connection("Keyboard:Spielen", OWN_INPUT)
-    keyboard.send_message([0x90, 67, 90])
+    keyboard.send([0x90, 67, 90])
     assert probe.received(1) == ["in 90 43 5a"]
-    keyboard.close_port()
     code, err = probe.quit()
     assert code == 0
     assert err == "", "libjack spoke on the terminal"
@@ -298,3 +273,45 @@ def test_the_sign_of_a_server_shows_it_and_changes_only_when_it_starts_anew():
         assert sign(server.env) not in (before, running)
     finally:
         server.close()
+
+
+def sources_at_each_notice(probe, until, timeout=5.0):
+    """The sources as listed at once after each notice, as the program reads them on it: the
+    first listing for which `until` holds, else the last one."""
+    found = None
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            found = probe.told_sources.get(timeout=max(0.01, deadline - time.monotonic()))
+        except queue.Empty:
+            break
+        if until(found):
+            break
+    return found
+
+
+# A keyboard that goes away: its process killed, its client closed in order, or its port
+# removed by a client that stays.
+@pytest.mark.parametrize("how", ["killed", "closed in order", "port removed"])
+def test_a_source_that_goes_and_comes_back_is_told_as_it_is(jack, probe, how):
+    """JACK tells of a change before its lists show it; the notice comes once they do, so that
+    the ports read on it are as they now are."""
+    keyboard = jack.keyboard("Keyboard", "Spielen")
+    assert poll_ports(probe, "sources", {"Keyboard:Spielen": False})
+    assert probe.answer("connect-source Keyboard:Spielen") == "ok"
+    jack.wait_for_connection("Keyboard:Spielen", OWN_INPUT)
+    while not probe.told_sources.empty():
+        probe.told_sources.get()
+    {"killed": keyboard.kill, "closed in order": keyboard.close,
+     "port removed": keyboard.remove_port}[how]()
+    gone = sources_at_each_notice(probe, lambda found: "Keyboard:Spielen" not in found)
+    assert gone is not None and "Keyboard:Spielen" not in gone, \
+        f"on the last notice the sources were {gone}"
+
+    if how == "port removed":
+        keyboard.add_port()
+    else:
+        jack.keyboard("Keyboard", "Spielen")
+    back = sources_at_each_notice(probe, lambda found: "Keyboard:Spielen" in found)
+    assert back is not None and "Keyboard:Spielen" in back, \
+        f"on the last notice the sources were {back}"

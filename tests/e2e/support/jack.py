@@ -1,17 +1,13 @@
 """A private JACK server with the dummy driver (no audio device, no real-time), and MIDI peers
-made with python3-rtmidi.
+of the tests.
 
-libjack keeps one state for all JACK clients of a process, and two things in it break a test
-that is not careful:
-- A client of this process that outlives its server is cleaned up by libjack at the next
-  client's open ("Jack server was closed but clients are still allocated, cleanup..."); when the
-  Python object of that client is freed later (by the garbage collector, at a moment nobody
-  chooses), its close counts libjack's clients down once more and takes the shared state of the
-  new server's clients with it: MIDI stops passing. So every peer the tests make goes through
-  the server (peer(), open_to()), which closes them before it stops.
-- A client that comes and goes while a process opens its second client can leave that client
-  waiting on the wrong semaphore for ever (see jack_observer). So once the server is up, ports
-  and connections are read by one observer client that stays for the server's whole life.
+The tests' keyboards and listeners are JACK clients in processes of their own (jack_peer),
+which leave the server in order before it stops. The test process keeps one client of its own,
+an observer that reads ports and connections for the server's whole life. libjack keeps one
+state for all JACK clients of a process: a client that comes and goes while a process opens its
+second client can leave that client waiting on the wrong semaphore for ever (see
+jack_observer), and a client that outlives its server takes the process's clients of the next
+server down with it, so the observer is closed before its server stops or is killed.
 The server checks at its stop that it ran until then and ended cleanly.
 
 And JACK shares things among all processes of a user, whatever the server: a client binds its
@@ -29,6 +25,7 @@ import time
 
 from . import guard, jack_registry
 from .jack_observer import Observer
+from .jack_peer import MidiPeer
 from .service import poll, start_server, stop
 
 START_TIMEOUT = 15.0
@@ -87,10 +84,11 @@ class JackServer:
             raise RuntimeError(f"{refused}; {self.state()}; jackd said:\n{self.said()}") from None
 
     def kill(self):
-        """Kills the server as a crash would (SIGKILL). This process's own clients are closed
-        first: one that outlived its server would take the next server's clients down with it
-        when it is freed (see above)."""
-        self._close_clients()
+        """Kills the server as a crash would (SIGKILL). The peers and the observer are closed
+        first: an observer that outlived its server would take the next one's clients down with
+        it (see above)."""
+        problem = self._close_clients()
+        assert problem is None, problem
         self.proc.kill()
         self.proc.wait()
         guard.forget(self.proc)
@@ -175,29 +173,32 @@ class JackServer:
 
     # -- the test's own MIDI peers
 
-    def peer(self, midi):
-        """Takes a python3-rtmidi MidiIn or MidiOut into the server's care: it is closed before
-        the server stops."""
+    def peer(self, client, port, direction, connect=None, realtime=()):
+        """A MIDI peer (jack_peer.MidiPeer) of this server, "out" or "in", its port connected to
+        `connect` when named; it leaves the server in order before the server stops."""
+        midi = MidiPeer(self.env, client, port, direction, connect=connect, realtime=realtime)
         self.peers.append(midi)
         return midi
 
-    def open_to(self, midi, port_name, own_name):
-        """A peer (see peer()) connected to the named JACK port."""
-        midi = self.peer(midi)
-        ports = midi.get_ports()
-        assert port_name in ports, f"no port {port_name} in {ports}; {self.state()}"
-        midi.open_port(ports.index(port_name), own_name)
-        return midi
+    def keyboard(self, client, port, connect=None, realtime=()):
+        return self.peer(client, port, "out", connect, realtime)
+
+    def listener(self, client, port, connect=None):
+        return self.peer(client, port, "in", connect)
 
     def _close_clients(self):
+        """Closes the peers, then the observer; what went wrong, or None."""
+        problems = []
         for midi in self.peers:
-            if not midi.is_deleted:
-                midi.close_port()
-                midi.delete()
+            try:
+                midi.close()
+            except AssertionError as problem:
+                problems.append(str(problem))
         self.peers.clear()
         if self.observer is not None:
             self.observer.close()
             self.observer = None
+        return "; ".join(problems) or None
 
     # -- the end
 
@@ -211,14 +212,14 @@ class JackServer:
         if self.closed or self.proc is None:
             return None
         self.closed = True
-        self._close_clients()
+        peers = self._close_clients()
         ran = self.proc.poll() is None
         self._stop()
         if not ran:
             return f"jackd was gone before its stop: {self.state()}"
         if self.proc.returncode != 0:
             return f"jackd did not stop cleanly: {self.state()}"
-        return None
+        return peers
 
     def stopped_cleanly(self):
         """close(), failing unless jackd ended cleanly. A jackd that dies at its stop (of
@@ -233,16 +234,3 @@ class JackServer:
         self.close()
         return False
 
-
-def receive(midi_in, count, timeout=5.0):
-    """Up to `count` messages, each with the time since the one before as JACK stamped it (the
-    first one's is meaningless)."""
-    got = []
-    deadline = time.monotonic() + timeout
-    while len(got) < count and time.monotonic() < deadline:
-        message = midi_in.get_message()
-        if message:
-            got.append((message[0], message[1]))
-        else:
-            time.sleep(0.002)
-    return got
