@@ -85,6 +85,12 @@ std::int64_t MidiFeature::Timer::Now() const {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+void MidiFeature::EchoedOutput::Send(const std::vector<std::uint8_t>& message) {
+    if (!feature_.port_) return;
+    feature_.port_->Send(message);
+    feature_.input_.ExpectEcho(message);
+}
+
 MidiFeature::MidiFeature(MidiServices services) : services_(std::move(services)) {}
 
 MidiFeature::~MidiFeature() {
@@ -196,7 +202,7 @@ bool MidiFeature::Open(FeatureHost& host, bool onRequest) {
     host.Panel().StopTimer(SystemTimerId);
     static const bool atExit = std::atexit(&MidiFeature::ReleaseAtExit) == 0;
     if (atExit) releasedAtExit = this;
-    sender_ = std::make_unique<MidiSender>(*port_, releaseTimer_);
+    sender_ = std::make_unique<MidiSender>(output_, releaseTimer_);
     std::optional<MidiChoice> remembered =
         services_.settings ? services_.settings->Load() : std::nullopt;
     MidiChoice choice = remembered.value_or(choice_);

@@ -82,6 +82,16 @@ private:
         int id_;
     };
 
+    // What the sender plays goes to the port, and its echo is expected on the input.
+    class EchoedOutput final : public MidiOutputPort {
+    public:
+        explicit EchoedOutput(MidiFeature& feature) : feature_(feature) {}
+        void Send(const std::vector<std::uint8_t>& message) override;
+
+    private:
+        MidiFeature& feature_;
+    };
+
     bool Open(FeatureHost& host, bool onRequest);
     void NotOpened(FeatureHost& host, bool tried, const std::string& why);
     void TakeRemembered();
@@ -102,6 +112,7 @@ private:
     Timer releaseTimer_{ReleaseTimerId};
     MidiInput input_{settleTimer_};
     std::unique_ptr<MidiPort> port_;
+    EchoedOutput output_{*this};
     std::unique_ptr<MidiSender> sender_;
     MidiChoice choice_;
     // Whether the chosen ports were there when last looked: one that appears is connected.

@@ -789,6 +789,60 @@ TEST_F(MidiFeatureTest, ScreenChordsAreSentWhenAskedAndLetGo) {
     EXPECT_EQ(port->sent, (Messages{{0x81, 39, 64}, {0x81, 40, 64}}));
 }
 
+// A keyboard with its MIDI echo on sends back what it was sent, some time later, on the channel
+// it was sent on or on its own: the keys sent are not taken for the player's.
+struct EchoCase {
+    int afterMilliseconds;
+    std::uint8_t channelBits;  // 0 for channel 1, as sent
+};
+
+void PrintTo(const EchoCase& c, std::ostream* os) {
+    *os << c.afterMilliseconds << " ms later on channel " << c.channelBits + 1;
+}
+
+class EchoTest : public MidiFeatureTest, public ::testing::WithParamInterface<EchoCase> {};
+
+TEST_P(EchoTest, TheKeysSentComeBackAsNothing) {
+    settings.stored = MidiChoice{"Keyboard:out", "Keyboard:in", HeldNotes::AllChannels, 1, true};
+    Start();
+    Click(MinorBox);  // Cm on a YAMAHA: ais,c' sent
+    ASSERT_EQ(port->sent, (Messages{{0x90, 46, 100}, {0x90, 48, 100}}));
+    const std::string status = Status();
+    const auto channel = GetParam().channelBits;
+    now += GetParam().afterMilliseconds;
+    Play({static_cast<std::uint8_t>(0x90 | channel), 46, 100, 48, 100});
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
+    RunOut(MidiFeature::ReleaseTimerId);
+    now += GetParam().afterMilliseconds;
+    Play({static_cast<std::uint8_t>(0x80 | channel), 46, 0, 48, 0});
+    EXPECT_EQ(Field(ChordTitleField), "Cm");
+    EXPECT_EQ(Status(), status);
+    // The player's own keys a moment later are played, the same ones too.
+    now += 10;
+    PlayChord({57, 60, 64});
+    EXPECT_EQ(Field(ChordTitleField), "Am");
+    PlayChord({46, 48});
+    EXPECT_NE(Field(ChordTitleField), "Am");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EchoTest,
+                         ::testing::Values(EchoCase{1, 0}, EchoCase{70, 0}, EchoCase{200, 0},
+                                           EchoCase{200, 3}),
+                         [](const auto& info) {
+                             return "After" + std::to_string(info.param.afterMilliseconds) +
+                                    "MsOnChannel" + std::to_string(info.param.channelBits + 1);
+                         });
+
+TEST_F(MidiFeatureTest, KeysLikeTheSentOnesLongAfterAreThePlayers) {
+    settings.stored = MidiChoice{"Keyboard:out", "Keyboard:in", 0, 1, true};
+    Start();
+    Click(MinorBox);  // ais,c' sent, let go 300 ms later
+    RunOut(MidiFeature::ReleaseTimerId);
+    now += SentEchoes::EchoMilliseconds + 1;
+    Play({0x90, 46, 100, 48, 100});
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 1u);
+}
+
 TEST_F(MidiFeatureTest, NothingIsSentWithoutTheTickOrForPlayedChords) {
     settings.stored = MidiChoice{"Keyboard:out", "Keyboard:in", 0, 1, false};
     Start();
