@@ -313,7 +313,7 @@ void MidiFeature::Reconcile(FeatureHost& host, bool show) {
         host.Panel().StartTimer(LookTimerId, LookMilliseconds);
     else
         host.Panel().StopTimer(LookTimerId);
-    if (show || ConnectionText() != shownConnection_) ShowConnection(host);
+    if (show || ConnectionText().Whole() != shownConnection_) ShowConnection(host);
 }
 
 void MidiFeature::TakeNotice(FeatureHost& host, MidiPort::Notice notice) {
@@ -346,27 +346,46 @@ void MidiFeature::TakeNotice(FeatureHost& host, MidiPort::Notice notice) {
 
 // The status names what really feeds the input: the chosen port, else whatever others
 // connected; "+n" counts the further ones.
-std::string MidiFeature::ConnectionText() const {
+MidiFeature::StatusText MidiFeature::ConnectionText() const {
     if (!port_) {
         const std::string& chosen = choice_.source.empty() ? choice_.destination : choice_.source;
-        return wanted_ && !chosen.empty() ? "MIDI: " + chosen + " fehlt" : Unavailable;
+        if (wanted_ && !chosen.empty()) return {"MIDI: ", chosen, " fehlt"};
+        return {Unavailable, "", ""};
     }
-    if (serverLost_) return "MIDI: " + port_->SystemName() + "-Server fehlt";
-    if (!choice_.source.empty() && !sourceThere_) return "MIDI: " + choice_.source + " fehlt";
-    if (feeds_.empty()) return "MIDI: kein Eingang";
+    if (serverLost_) return {"MIDI: " + port_->SystemName() + " fehlt", "", ""};
+    if (!choice_.source.empty() && !sourceThere_) return {"MIDI: ", choice_.source, " fehlt"};
+    if (feeds_.empty()) return {"MIDI: kein Eingang", "", ""};
     const std::string first = Has(feeds_, choice_.source) ? choice_.source : feeds_.front();
-    std::string text = "MIDI: " + first;
-    if (feeds_.size() > 1) text += " +" + std::to_string(feeds_.size() - 1);
-    return text;
+    const std::string more =
+        feeds_.size() > 1 ? " +" + std::to_string(feeds_.size() - 1) : std::string();
+    return {"MIDI: ", first, more};
 }
 
 void MidiFeature::ShowConnection(FeatureHost& host) {
-    shownConnection_ = ConnectionText();
-    SetStatus(host, shownConnection_);
+    const StatusText text = ConnectionText();
+    shownConnection_ = text.Whole();
+    SetStatus(host, text, true);
 }
 
-void MidiFeature::SetStatus(FeatureHost& host, const std::string& utf8) {
-    host.Panel().SetText(MidiStatusField, ToLatin1(utf8));
+// The field shows its text whole: a part too long (a long port name, many notes) is cut short
+// from its end, a list of notes between two notes, "..." standing for what is left out. Below
+// the connection, a choice that was not kept stays said; where the two do not fit together,
+// that is said alone until the status changes.
+void MidiFeature::SetStatus(FeatureHost& host, const StatusText& text, bool connection) {
+    Toolkit& tk = host.Panel();
+    const std::string notice = connection && !notKept_.empty() ? "\n" + notKept_ : "";
+    const std::string before = ToLatin1(text.before);
+    const std::string after = ToLatin1(text.after) + notice;
+    std::string part = ToLatin1(text.part);
+    const bool list = part.find(',') != std::string::npos;
+    std::string shown = before + part + after;
+    while (!part.empty() && !tk.TextFits(MidiStatusField, shown)) {
+        const std::size_t comma = list ? part.rfind(',') : std::string::npos;
+        part.resize(list ? (comma == std::string::npos ? 0 : comma) : part.size() - 1);
+        shown = before + part + (list ? ",..." : "...") + after;
+    }
+    if (!notice.empty() && !tk.TextFits(MidiStatusField, shown)) shown = notKept_;
+    tk.SetText(MidiStatusField, shown);
 }
 
 // The chord the keys just pressed mean (ReadPlayedChord), selected as if clicked; the status
@@ -387,16 +406,18 @@ void MidiFeature::Recognise(FeatureHost& host) {
             if (ignored.empty())
                 ShowConnection(host);
             else
-                SetStatus(host, FromLatin1("ignoriert: " + ignored));
+                SetStatus(host, {"ignoriert: ", FromLatin1(ignored), ""});
             host.SelectChord({r.rootColumn, r.minor == 1, r.seventh == 1, r.majorSeventh == 1});
             break;
         case PlayedChord::Report:
             if (r.kind == RecognitionKind::LackingQuality) {
-                std::string text = r.symbol + ": " + r.quality + " fehlt bei dieser Marke";
-                if (!ignored.empty()) text += " (ignoriert: " + ignored + ")";
-                SetStatus(host, FromLatin1(text));
+                const std::string text = r.symbol + " fehlt bei dieser Marke";
+                if (ignored.empty())
+                    SetStatus(host, {FromLatin1(text), "", ""});
+                else
+                    SetStatus(host, {FromLatin1(text + " (ignoriert: "), FromLatin1(ignored), ")"});
             } else {
-                SetStatus(host, FromLatin1("kein Akkord: " + r.heldNames));
+                SetStatus(host, {"kein Akkord: ", FromLatin1(r.heldNames), ""});
             }
             break;
     }
@@ -414,8 +435,11 @@ void MidiFeature::AskUser(FeatureHost& host) {
         services_.dialog->Ask(sources, destinations, choice_, available);
     if (!chosen) return;
     wanted_ = true;
+    // Said below the status until a choice is kept again (and once on standard error by the
+    // settings themselves).
+    const std::string problem = services_.settings ? services_.settings->Save(*chosen) : "";
+    notKept_ = problem.empty() ? std::string() : ToLatin1("nicht behalten: " + problem);
     Apply(host, *chosen);
-    if (services_.settings) services_.settings->Save(*chosen);
     if (!port_) host.Panel().StartTimer(SystemTimerId, LookMilliseconds);
 }
 

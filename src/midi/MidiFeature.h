@@ -92,6 +92,13 @@ private:
         MidiFeature& feature_;
     };
 
+    // A status text (UTF-8) whose `part`, a port name or a list of notes, may be cut short so
+    // that the whole fits the field.
+    struct StatusText {
+        std::string before, part, after;
+        std::string Whole() const { return before + part + after; }
+    };
+
     bool Open(FeatureHost& host, bool onRequest);
     void NotOpened(FeatureHost& host, bool tried, const std::string& why);
     void TakeRemembered();
@@ -101,10 +108,10 @@ private:
     void Reconcile(FeatureHost& host, bool show = false);
     void TakeNotice(FeatureHost& host, MidiPort::Notice notice);
     void Recognise(FeatureHost& host);
-    std::string ConnectionText() const;
+    StatusText ConnectionText() const;
     void ShowConnection(FeatureHost& host);
     static void ReleaseAtExit();
-    void SetStatus(FeatureHost& host, const std::string& utf8);
+    void SetStatus(FeatureHost& host, const StatusText& text, bool connection = false);
     void AskUser(FeatureHost& host);
 
     MidiServices services_;
@@ -121,6 +128,7 @@ private:
     std::string source_, destination_;  // what the program itself connected
     std::vector<std::string> feeds_;    // what feeds the input, as last looked
     std::string shownConnection_;       // the connection as the status last said it
+    std::string notKept_;               // Latin-1, below the status: a choice not kept
     bool serverLost_ = false;
     bool warned_ = false;
     // MIDI is in use: a choice was remembered from an earlier run or made in this one.

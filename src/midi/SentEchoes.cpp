@@ -9,8 +9,8 @@ void SentEchoes::Sent(const std::vector<std::uint8_t>& message, std::int64_t now
     const int kind = message[0] >> 4;
     if (kind != 0x8 && kind != 0x9) return;
     const bool on = kind == 0x9 && message[2] > 0;
-    expected_.push_back({on ? MidiEvent::NoteOn : MidiEvent::NoteOff, message[1] & 0x7F,
-                         now + EchoMilliseconds});
+    expected_.push_back(
+        {on ? MidiEvent::NoteOn : MidiEvent::NoteOff, message[1] & 0x7F, now + EchoMilliseconds});
 }
 
 bool SentEchoes::IsEcho(const MidiEvent& event, std::int64_t now) {

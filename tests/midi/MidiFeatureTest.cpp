@@ -44,11 +44,13 @@ public:
 class FakeSettings final : public MidiSettings {
 public:
     std::optional<MidiChoice> Load() override { return stored; }
-    void Save(const MidiChoice& c) override {
-        stored = c;
+    std::string Save(const MidiChoice& c) override {
         ++saves;
+        if (problem.empty()) stored = c;
+        return problem;
     }
     std::optional<MidiChoice> stored;
+    std::string problem;  // why the next saves keep nothing
     int saves = 0;
 };
 
@@ -418,12 +420,7 @@ const PlayCase PlayCases[] = {
     {"YamahaFingeringOfCm7", Yamaha, {46, 47, 48}, "Cm7", "ais,h,c", "MIDI: Keyboard:out"},
     {"RolandMajorSeventh", Roland, {65, 69, 72, 76}, "F maj7", "e,f", "MIDI: Keyboard:out"},
     {"HonerDiminished", Honer, {62, 65, 68}, "Dm\xB0", "cis,c,d", "MIDI: Keyboard:out"},
-    {"MajorSeventhOnYamaha",
-     Yamaha,
-     {60, 64, 67, 71},
-     "",
-     "",
-     "C maj7: Maj7 fehlt bei dieser Marke"},
+    {"MajorSeventhOnYamaha", Yamaha, {60, 64, 67, 71}, "", "", "C maj7 fehlt bei dieser Marke"},
     {"NoChord", Casio, {60, 66}, "", "", "kein Akkord: c,fis"},
 };
 
@@ -713,7 +710,7 @@ TEST_F(MidiFeatureTest, AServerThatGoesAndComesBackIsSaidAndReconnected) {
     port->connectedSource.clear();
     port->connectedDestination.clear();
     Pump();
-    EXPECT_EQ(Status(), "MIDI: JACK-Server fehlt");
+    EXPECT_EQ(Status(), "MIDI: JACK fehlt");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("JACK-Server"), std::string::npos);
     EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
@@ -738,7 +735,7 @@ TEST_F(MidiFeatureTest, AChoiceMadeWhileTheServerIsGoneTakesEffectWhenItIsBack) 
     Pump();
     dialog.answer = MidiChoice{"Keyboard:out", "Keyboard:in", 0, 5, true};
     Click(MidiButton);
-    EXPECT_EQ(Status(), "MIDI: JACK-Server fehlt");
+    EXPECT_EQ(Status(), "MIDI: JACK fehlt");
     port->Tell(MidiPort::Notice::ServerBack);
     Pump();
     EXPECT_EQ(port->connectedSource, "Keyboard:out");
