@@ -840,6 +840,28 @@ TEST_F(MidiFeatureTest, KeysLikeTheSentOnesLongAfterAreThePlayers) {
     EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 1u);
 }
 
+TEST_F(MidiFeatureTest, AChoiceNotKeptIsSaidBelowTheConnectionUntilOneIsKept) {
+    Start();
+    settings.problem = "kein Platz";
+    dialog.answer = MidiChoice{"Player:out", "", 0, 1, false};
+    Click(MidiButton);
+    EXPECT_EQ(port->connectedSource, "Player:out");  // it applies all the same
+    EXPECT_EQ(Status(), "MIDI: Player:out\nnicht behalten: kein Platz");
+    PlayChord({60, 64, 67});  // a chord taken leaves the connection shown
+    EXPECT_EQ(Status(), "MIDI: Player:out\nnicht behalten: kein Platz");
+    ChooseFamily(Casio);
+    PlayChord({60, 66});  // a report on the keys stands alone
+    EXPECT_EQ(Status(), "kein Akkord: c,fis");
+    port->RemoveSource("Player:out");
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(Status(), "MIDI: Player:out fehlt\nnicht behalten: kein Platz");
+    settings.problem.clear();
+    dialog.answer = MidiChoice{"Keyboard:out", "", 0, 1, false};
+    Click(MidiButton);
+    EXPECT_EQ(Status(), "MIDI: Keyboard:out");
+}
+
 TEST_F(MidiFeatureTest, NothingIsSentWithoutTheTickOrForPlayedChords) {
     settings.stored = MidiChoice{"Keyboard:out", "Keyboard:in", 0, 1, false};
     Start();
