@@ -377,7 +377,7 @@ void MidiFeature::SetStatus(FeatureHost& host, const StatusText& text, bool conn
     const std::string before = ToLatin1(text.before);
     const std::string after = ToLatin1(text.after) + notice;
     std::string part = ToLatin1(text.part);
-    const bool list = part.find(',') != std::string::npos;
+    const bool list = text.list;
     std::string shown = before + part + after;
     while (!part.empty() && !tk.TextFits(MidiStatusField, shown)) {
         const std::size_t comma = list ? part.rfind(',') : std::string::npos;
@@ -406,7 +406,7 @@ void MidiFeature::Recognise(FeatureHost& host) {
             if (ignored.empty())
                 ShowConnection(host);
             else
-                SetStatus(host, {"ignoriert: ", FromLatin1(ignored), ""});
+                SetStatus(host, {"ignoriert: ", FromLatin1(ignored), "", true});
             host.SelectChord({r.rootColumn, r.minor == 1, r.seventh == 1, r.majorSeventh == 1});
             break;
         case PlayedChord::Report:
@@ -415,9 +415,10 @@ void MidiFeature::Recognise(FeatureHost& host) {
                 if (ignored.empty())
                     SetStatus(host, {FromLatin1(text), "", ""});
                 else
-                    SetStatus(host, {FromLatin1(text + " (ignoriert: "), FromLatin1(ignored), ")"});
+                    SetStatus(host,
+                              {FromLatin1(text + " (ignoriert: "), FromLatin1(ignored), ")", true});
             } else {
-                SetStatus(host, {"kein Akkord: ", FromLatin1(r.heldNames), ""});
+                SetStatus(host, {"kein Akkord: ", FromLatin1(r.heldNames), "", true});
             }
             break;
     }

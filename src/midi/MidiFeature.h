@@ -93,9 +93,10 @@ private:
     };
 
     // A status text (UTF-8) whose `part`, a port name or a list of notes, may be cut short so
-    // that the whole fits the field.
+    // that the whole fits the field; a list is cut between its items.
     struct StatusText {
         std::string before, part, after;
+        bool list = false;
         std::string Whole() const { return before + part + after; }
     };
 

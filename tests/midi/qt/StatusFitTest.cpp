@@ -58,6 +58,11 @@ struct Situation {
 
 const std::string A2j = "a2j:USB MIDI Keyboard [24] (capture): USB MIDI Keyboard MIDI 1";
 const std::string Wide = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW:WWWWWWWWWWWWWWW";
+const std::string WithCommas = "Keyboard, Port 1:MIDI, Kanal 1, 2 und 3";
+
+void PrintTo(const Situation& s, std::ostream* os) {
+    *os << s.name;
+}
 
 MidiChoice From(const std::string& source) {
     return MidiChoice{source, "", HeldNotes::AllChannels, 1, false};
@@ -85,6 +90,7 @@ const Situation Situations[] = {
     {"ChosenMissing", From("Spieler:Tasten"), {}, {}, {}, true, false, "MIDI: Spie"},
     {"LongNameMissing", From(A2j), {}, {}, {}, true, false, " fehlt"},
     {"WideNameMissing", From(Wide), {}, {}, {}, true, false, " fehlt"},
+    {"NameWithCommasMissing", From(WithCommas), {}, {}, {}, true, false, "MIDI: Key"},
     {"MissingWithoutSystem", From(Wide), {}, {}, {}, false, false, " fehlt"},
     {"ServerLost",
      From("Spieler:Tasten"),
