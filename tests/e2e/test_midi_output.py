@@ -248,5 +248,7 @@ def test_the_midi_client_keeps_its_name_through_restarts(program_path, xserver, 
         rows.append((restart, clients(jack) if came else f"not back: {clients(jack)}"))
     print("\nJACK restarted with MIDI and sound on it: the program's ports after each\n" +
           "\n".join(f"{n:>2}  {found}" for n, found in rows))
-    assert all(found == want for _, found in rows), rows
+    # A program ended meanwhile by a signal (-11) has crashed in libjack: its two clients, MIDI
+    # and synthesizer, are closed and opened again from two threads at once.
+    assert all(found == want for _, found in rows), (rows, program.proc.poll())
     assert program.running()
