@@ -35,12 +35,13 @@ public:
                                           const MidiChoice& current, bool available) = 0;
 };
 
-// Where the choice is kept between runs; Load gives nothing until a choice was saved.
+// Where the choice is kept between runs; Load gives nothing until a choice was saved. Save gives
+// nothing when the choice is kept, else the cause in a word or two (UTF-8), for the status.
 class MidiSettings {
 public:
     virtual ~MidiSettings() = default;
     virtual std::optional<MidiChoice> Load() = 0;
-    virtual void Save(const MidiChoice& choice) = 0;
+    virtual std::string Save(const MidiChoice& choice) = 0;
 };
 
 }  // namespace melvora

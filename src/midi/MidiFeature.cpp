@@ -85,6 +85,12 @@ std::int64_t MidiFeature::Timer::Now() const {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+void MidiFeature::EchoedOutput::Send(const std::vector<std::uint8_t>& message) {
+    if (!feature_.port_) return;
+    feature_.port_->Send(message);
+    feature_.input_.ExpectEcho(message);
+}
+
 MidiFeature::MidiFeature(MidiServices services) : services_(std::move(services)) {}
 
 MidiFeature::~MidiFeature() {
@@ -196,7 +202,7 @@ bool MidiFeature::Open(FeatureHost& host, bool onRequest) {
     host.Panel().StopTimer(SystemTimerId);
     static const bool atExit = std::atexit(&MidiFeature::ReleaseAtExit) == 0;
     if (atExit) releasedAtExit = this;
-    sender_ = std::make_unique<MidiSender>(*port_, releaseTimer_);
+    sender_ = std::make_unique<MidiSender>(output_, releaseTimer_);
     std::optional<MidiChoice> remembered =
         services_.settings ? services_.settings->Load() : std::nullopt;
     MidiChoice choice = remembered.value_or(choice_);
@@ -310,7 +316,7 @@ void MidiFeature::Reconcile(FeatureHost& host, bool show) {
         host.Panel().StartTimer(LookTimerId, LookMilliseconds);
     else
         host.Panel().StopTimer(LookTimerId);
-    if (show || ConnectionText() != shownConnection_) ShowConnection(host);
+    if (show || ConnectionText().Whole() != shownConnection_) ShowConnection(host);
 }
 
 void MidiFeature::TakeNotice(FeatureHost& host, MidiPort::Notice notice) {
@@ -343,30 +349,50 @@ void MidiFeature::TakeNotice(FeatureHost& host, MidiPort::Notice notice) {
 
 // The status names what really feeds the input: the chosen port, else whatever others
 // connected (beside the chosen one said missing); "+n" counts the further ones.
-std::string MidiFeature::ConnectionText() const {
+MidiFeature::StatusText MidiFeature::ConnectionText() const {
     if (!port_) {
         const std::string& chosen = choice_.source.empty() ? choice_.destination : choice_.source;
-        return wanted_ && !chosen.empty() ? "MIDI: " + chosen + " fehlt" : Unavailable;
+        if (wanted_ && !chosen.empty()) return {"MIDI: ", chosen, " fehlt"};
+        return {Unavailable, "", ""};
     }
-    if (serverLost_) return "MIDI: " + port_->SystemName() + "-Server fehlt";
+    if (serverLost_) return {"MIDI: " + port_->SystemName() + " fehlt", "", ""};
     const bool missing = !choice_.source.empty() && !sourceThere_;
-    // The chosen keyboard missing while others still play into the input: both are said.
-    if (missing && feeds_.empty()) return "MIDI: " + choice_.source + " fehlt";
-    if (feeds_.empty()) return "MIDI: kein Eingang";
+    if (missing && feeds_.empty()) return {"MIDI: ", choice_.source, " fehlt"};
+    if (feeds_.empty()) return {"MIDI: kein Eingang", "", ""};
     const std::string first = Has(feeds_, choice_.source) ? choice_.source : feeds_.front();
-    std::string text =
-        missing ? "MIDI: " + choice_.source + " fehlt; Eingang: " + first : "MIDI: " + first;
-    if (feeds_.size() > 1) text += " +" + std::to_string(feeds_.size() - 1);
-    return text;
+    const std::string more =
+        feeds_.size() > 1 ? " +" + std::to_string(feeds_.size() - 1) : std::string();
+    // The chosen keyboard missing while others still play into the input: both are said, the
+    // missing one's name cut where the two do not fit.
+    if (missing) return {"MIDI: ", choice_.source, " fehlt; Eingang: " + first + more};
+    return {"MIDI: ", first, more};
 }
 
 void MidiFeature::ShowConnection(FeatureHost& host) {
-    shownConnection_ = ConnectionText();
-    SetStatus(host, shownConnection_);
+    const StatusText text = ConnectionText();
+    shownConnection_ = text.Whole();
+    SetStatus(host, text, true);
 }
 
-void MidiFeature::SetStatus(FeatureHost& host, const std::string& utf8) {
-    host.Panel().SetText(MidiStatusField, ToLatin1(utf8));
+// The field shows its text whole: a part too long (a long port name, many notes) is cut short
+// from its end, a list of notes between two notes, "..." standing for what is left out. Below
+// the connection, a choice that was not kept stays said; where the two do not fit together,
+// that is said alone until the status changes.
+void MidiFeature::SetStatus(FeatureHost& host, const StatusText& text, bool connection) {
+    Toolkit& tk = host.Panel();
+    const std::string notice = connection && !notKept_.empty() ? "\n" + notKept_ : "";
+    const std::string before = ToLatin1(text.before);
+    const std::string after = ToLatin1(text.after) + notice;
+    std::string part = ToLatin1(text.part);
+    const bool list = text.list;
+    std::string shown = before + part + after;
+    while (!part.empty() && !tk.TextFits(MidiStatusField, shown)) {
+        const std::size_t comma = list ? part.rfind(',') : std::string::npos;
+        part.resize(list ? (comma == std::string::npos ? 0 : comma) : part.size() - 1);
+        shown = before + part + (list ? ",..." : "...") + after;
+    }
+    if (!notice.empty() && !tk.TextFits(MidiStatusField, shown)) shown = notKept_;
+    tk.SetText(MidiStatusField, shown);
 }
 
 // The chord the keys just pressed mean (ReadPlayedChord), selected as if clicked; the status
@@ -387,16 +413,19 @@ void MidiFeature::Recognise(FeatureHost& host) {
             if (ignored.empty())
                 ShowConnection(host);
             else
-                SetStatus(host, FromLatin1("ignoriert: " + ignored));
+                SetStatus(host, {"ignoriert: ", FromLatin1(ignored), "", true});
             host.SelectChord({r.rootColumn, r.minor == 1, r.seventh == 1, r.majorSeventh == 1});
             break;
         case PlayedChord::Report:
             if (r.kind == RecognitionKind::LackingQuality) {
-                std::string text = r.symbol + ": " + r.quality + " fehlt bei dieser Marke";
-                if (!ignored.empty()) text += " (ignoriert: " + ignored + ")";
-                SetStatus(host, FromLatin1(text));
+                const std::string text = r.symbol + " fehlt bei dieser Marke";
+                if (ignored.empty())
+                    SetStatus(host, {FromLatin1(text), "", ""});
+                else
+                    SetStatus(host,
+                              {FromLatin1(text + " (ignoriert: "), FromLatin1(ignored), ")", true});
             } else {
-                SetStatus(host, FromLatin1("kein Akkord: " + r.heldNames));
+                SetStatus(host, {"kein Akkord: ", FromLatin1(r.heldNames), "", true});
             }
             break;
     }
@@ -414,8 +443,11 @@ void MidiFeature::AskUser(FeatureHost& host) {
         services_.dialog->Ask(sources, destinations, choice_, available);
     if (!chosen) return;
     wanted_ = true;
+    // Said below the status until a choice is kept again (and once on standard error by the
+    // settings themselves).
+    const std::string problem = services_.settings ? services_.settings->Save(*chosen) : "";
+    notKept_ = problem.empty() ? std::string() : ToLatin1("nicht behalten: " + problem);
     Apply(host, *chosen);
-    if (services_.settings) services_.settings->Save(*chosen);
     if (!port_) host.Panel().StartTimer(SystemTimerId, LookMilliseconds);
 }
 

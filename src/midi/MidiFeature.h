@@ -82,6 +82,24 @@ private:
         int id_;
     };
 
+    // What the sender plays goes to the port, and its echo is expected on the input.
+    class EchoedOutput final : public MidiOutputPort {
+    public:
+        explicit EchoedOutput(MidiFeature& feature) : feature_(feature) {}
+        void Send(const std::vector<std::uint8_t>& message) override;
+
+    private:
+        MidiFeature& feature_;
+    };
+
+    // A status text (UTF-8) whose `part`, a port name or a list of notes, may be cut short so
+    // that the whole fits the field; a list is cut between its items.
+    struct StatusText {
+        std::string before, part, after;
+        bool list = false;
+        std::string Whole() const { return before + part + after; }
+    };
+
     bool Open(FeatureHost& host, bool onRequest);
     void NotOpened(FeatureHost& host, bool tried, const std::string& why);
     void TakeRemembered();
@@ -91,10 +109,10 @@ private:
     void Reconcile(FeatureHost& host, bool show = false);
     void TakeNotice(FeatureHost& host, MidiPort::Notice notice);
     void Recognise(FeatureHost& host);
-    std::string ConnectionText() const;
+    StatusText ConnectionText() const;
     void ShowConnection(FeatureHost& host);
     static void ReleaseAtExit();
-    void SetStatus(FeatureHost& host, const std::string& utf8);
+    void SetStatus(FeatureHost& host, const StatusText& text, bool connection = false);
     void AskUser(FeatureHost& host);
 
     MidiServices services_;
@@ -102,6 +120,7 @@ private:
     Timer releaseTimer_{ReleaseTimerId};
     MidiInput input_{settleTimer_};
     std::unique_ptr<MidiPort> port_;
+    EchoedOutput output_{*this};
     std::unique_ptr<MidiSender> sender_;
     MidiChoice choice_;
     // Whether the chosen ports were there when last looked: one that appears is connected.
@@ -110,6 +129,7 @@ private:
     std::string source_, destination_;  // what the program itself connected
     std::vector<std::string> feeds_;    // what feeds the input, as last looked
     std::string shownConnection_;       // the connection as the status last said it
+    std::string notKept_;               // Latin-1, below the status: a choice not kept
     bool serverLost_ = false;
     bool warned_ = false;
     // MIDI is in use: a choice was remembered from an earlier run or made in this one.

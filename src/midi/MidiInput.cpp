@@ -44,6 +44,7 @@ void MidiInput::Feed(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void MidiInput::Take(const MidiEvent& event, bool& keyDown) {
+    if (event.kind != MidiEvent::AllNotesOff && echoes_.IsEcho(event, timer_.Now())) return;
     if (split_ > 0 && event.kind != MidiEvent::AllNotesOff && event.note >= split_) return;
     held_.Apply(event);
     if (event.kind == MidiEvent::AllNotesOff) {

@@ -9,6 +9,7 @@
 #include "midi/HeldNotes.h"
 #include "midi/MidiParser.h"
 #include "midi/MidiTimer.h"
+#include "midi/SentEchoes.h"
 
 namespace melvora {
 
@@ -55,6 +56,11 @@ public:
     // Keys at or above it are passed over.
     void SetSplit(int note) { split_ = note; }
 
+    // A message the program sent to the keyboard: its echo, should it come back, is passed over.
+    void ExpectEcho(const std::vector<std::uint8_t>& message) {
+        echoes_.Sent(message, timer_.Now());
+    }
+
     // Forgets held notes and any partial message, e.g. when the source changes.
     void Reset();
     // Forgets the held notes only: their note-offs will not come (their sender went away).
@@ -84,6 +90,7 @@ private:
     MidiTimer& timer_;
     MidiParser parser_;
     HeldNotes held_;
+    SentEchoes echoes_;
     std::bitset<128> pressed_;    // went down since the last Settle
     std::bitset<128> chordKeys_;  // the keys of the chord taken last, while held
     bool chordWhole_ = false;

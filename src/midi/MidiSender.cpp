@@ -22,9 +22,8 @@ void MidiSender::SendKeys(const std::vector<int>& positions) {
     std::vector<int> notes;
     for (int p : positions)
         if (p >= 0 && p < PictureKeys) notes.push_back(LowestNote + p);
-    // One choice can resolve more than once (a click raises several events); keys still down
-    // for the same chord are not struck again.
-    if (!notes.empty() && notes == sounding_ && channel_ == soundingChannel_) return;
+    // The same keys while still down are let go and struck again: each click is a choice of
+    // its own, which the keyboard hears as the player pressing the keys anew.
     ReleaseAll();
     for (int note : notes) {
         port_.Send({StatusByte(0x9, channel_), static_cast<std::uint8_t>(note),

@@ -21,8 +21,8 @@ public:
     void SetChannel(int channel);  // 1..16
     int Channel() const { return channel_; }
 
-    // Presses the keys at these picture positions (0..16), after letting go of any still down;
-    // the same keys while they are still down stay as they are.
+    // Presses the keys at these picture positions (0..16), after letting go of any still down
+    // (the same keys too: they are struck again).
     void SendKeys(const std::vector<int>& positions);
 
     // Lets go of every key still down; also what the release timer and the exit call.

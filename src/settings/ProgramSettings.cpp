@@ -62,13 +62,13 @@ Cause WhyNotKept(const std::string& path) {
     if (exists && access(path.c_str(), R_OK) != 0)
         return {Quoted(path) + " ist nicht lesbar", "Datei nicht lesbar"};
     if (exists && access(path.c_str(), W_OK) != 0 && errno != EROFS)
-        return {"keine Schreibrechte f\u00FCr " + Quoted(path), "keine Schreibrechte"};
+        return {"keine Schreibrechte f\u00FCr " + Quoted(path), "nicht schreibbar"};
     if (access(folder.c_str(), W_OK) != 0) {
         if (errno == EROFS)
             return {"Datentr\u00E4ger ist schreibgesch\u00FCtzt", "schreibgesch\u00FCtzt"};
         if (errno == ENOENT)
             return {"den Ordner " + Quoted(folder) + " gibt es nicht", "kein Ordner"};
-        return {"keine Schreibrechte im Ordner " + Quoted(folder), "keine Schreibrechte"};
+        return {"keine Schreibrechte im Ordner " + Quoted(folder), "nicht schreibbar"};
     }
     struct statvfs disk;
     const auto needed = static_cast<unsigned long long>(exists ? info.st_size : 0) + 4096;

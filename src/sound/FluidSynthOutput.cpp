@@ -181,8 +181,8 @@ bool FluidSynthOutput::StartSynth(const SoundOptions& options) {
     fluid_settings_setnum(settings_, "synth.sample-rate", SampleRate);
     fluid_settings_setint(settings_, "audio.period-size", PeriodFrames);
     fluid_settings_setint(settings_, "audio.periods", PeriodCount);
-    // Under JACK: a client named as the program, its outputs on the system's playback ports
-    // (JACK connects nothing by itself, and an unconnected client is silent).
+    // Under JACK: a client of its own name beside the MIDI one, its outputs on the system's
+    // playback ports (JACK connects nothing by itself, and an unconnected client is silent).
     fluid_settings_setstr(settings_, "audio.jack.id", JackClientName);
     fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
     synth_ = new_fluid_synth(settings_);

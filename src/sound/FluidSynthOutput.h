@@ -16,8 +16,10 @@ namespace melvora {
 inline constexpr int SampleRate = 44100;
 inline constexpr int PeriodFrames = 441;
 inline constexpr int PeriodCount = 2;
-// The JACK client of the synthesizer (JACK names a second client of the same name "Melvora-01").
-inline constexpr const char* JackClientName = "Melvora";
+// The JACK client of the synthesizer: a name of its own, so that it never takes "Melvora" from
+// the MIDI ports when both come back after a restart of the server (JACK would name the later of
+// two clients of one name "Melvora-01", and patchbays that connect by name would miss it).
+inline constexpr const char* JackClientName = "Melvora-Ton";
 
 // Chords on FluidSynth.
 // Supports: a General MIDI soundfont's acoustic grand piano (program 0) on channel 0, reverb and

@@ -102,6 +102,9 @@ public:
     virtual int GetState(int id) = 0;
     // A button's text is UTF-8, as in CreateButton.
     virtual void SetText(int id, const std::string& text) = 0;
+    // Whether `text`, as SetText takes it, shows whole in the text field `id` (its font, width
+    // and height); a toolkit that cannot measure says true.
+    virtual bool TextFits(int /*id*/, const std::string& /*text*/) { return true; }
     virtual void SetFont(int id, FontHandle font) = 0;
     virtual void SetHidden(int id, int hidden) = 0;
     // A disabled control takes no input and looks so; controls start enabled.

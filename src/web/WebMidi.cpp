@@ -114,8 +114,9 @@ std::optional<MidiChoice> WebMidiSettings::Load() {
     return choice;
 }
 
-void WebMidiSettings::Save(const MidiChoice& choice) {
+std::string WebMidiSettings::Save(const MidiChoice& choice) {
     mv_remember("melvora.midi", ChoiceText(choice).c_str());
+    return {};  // the page's storage says nothing of a failure
 }
 
 std::unique_ptr<MidiPort> OpenWebMidi(MidiPort::InputHandler onInput,

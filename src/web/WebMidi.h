@@ -55,7 +55,7 @@ private:
 class WebMidiSettings final : public MidiSettings {
 public:
     std::optional<MidiChoice> Load() override;
-    void Save(const MidiChoice& choice) override;
+    std::string Save(const MidiChoice& choice) override;
 };
 
 // The port when the browser has Web MIDI; else nothing, and `why` says so.

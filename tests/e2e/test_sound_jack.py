@@ -75,9 +75,8 @@ def test_under_jack_the_synthesizer_is_melvora_and_plays_into_the_system(
     graph = connections(jack)
     left, right = synthesizer_ports(graph)
     client = left.split(":")[0]
-    # The MIDI ports came first and hold "Melvora" and "Melvora-01": JACK numbers a client of a
-    # name already taken.
-    assert client == "Melvora" or client.startswith("Melvora-"), graph
+    # A name of its own: "Melvora" stays the MIDI ports'.
+    assert client == "Melvora-Ton", graph
     assert right == f"{client}:right"
     assert not any(p.startswith("fluidsynth") for p in graph), graph
     assert poll(lambda: connections(jack)[left] == ["system:playback_1"] and

@@ -44,11 +44,13 @@ public:
 class FakeSettings final : public MidiSettings {
 public:
     std::optional<MidiChoice> Load() override { return stored; }
-    void Save(const MidiChoice& c) override {
-        stored = c;
+    std::string Save(const MidiChoice& c) override {
         ++saves;
+        if (problem.empty()) stored = c;
+        return problem;
     }
     std::optional<MidiChoice> stored;
+    std::string problem;  // why the next saves keep nothing
     int saves = 0;
 };
 
@@ -418,12 +420,7 @@ const PlayCase PlayCases[] = {
     {"YamahaFingeringOfCm7", Yamaha, {46, 47, 48}, "Cm7", "ais,h,c", "MIDI: Keyboard:out"},
     {"RolandMajorSeventh", Roland, {65, 69, 72, 76}, "F maj7", "e,f", "MIDI: Keyboard:out"},
     {"HonerDiminished", Honer, {62, 65, 68}, "Dm\xB0", "cis,c,d", "MIDI: Keyboard:out"},
-    {"MajorSeventhOnYamaha",
-     Yamaha,
-     {60, 64, 67, 71},
-     "",
-     "",
-     "C maj7: Maj7 fehlt bei dieser Marke"},
+    {"MajorSeventhOnYamaha", Yamaha, {60, 64, 67, 71}, "", "", "C maj7 fehlt bei dieser Marke"},
     {"NoChord", Casio, {60, 66}, "", "", "kein Akkord: c,fis"},
 };
 
@@ -737,7 +734,7 @@ TEST_F(MidiFeatureTest, AServerThatGoesAndComesBackIsSaidAndReconnected) {
     port->connectedSource.clear();
     port->connectedDestination.clear();
     Pump();
-    EXPECT_EQ(Status(), "MIDI: JACK-Server fehlt");
+    EXPECT_EQ(Status(), "MIDI: JACK fehlt");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("JACK-Server"), std::string::npos);
     EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
@@ -762,7 +759,7 @@ TEST_F(MidiFeatureTest, AChoiceMadeWhileTheServerIsGoneTakesEffectWhenItIsBack) 
     Pump();
     dialog.answer = MidiChoice{"Keyboard:out", "Keyboard:in", 0, 5, true};
     Click(MidiButton);
-    EXPECT_EQ(Status(), "MIDI: JACK-Server fehlt");
+    EXPECT_EQ(Status(), "MIDI: JACK fehlt");
     port->Tell(MidiPort::Notice::ServerBack);
     Pump();
     EXPECT_EQ(port->connectedSource, "Keyboard:out");
@@ -811,6 +808,82 @@ TEST_F(MidiFeatureTest, ScreenChordsAreSentWhenAskedAndLetGo) {
     port->sent.clear();
     RunOut(MidiFeature::ReleaseTimerId);
     EXPECT_EQ(port->sent, (Messages{{0x81, 39, 64}, {0x81, 40, 64}}));
+}
+
+// A keyboard with its MIDI echo on sends back what it was sent, some time later, on the channel
+// it was sent on or on its own: the keys sent are not taken for the player's.
+struct EchoCase {
+    int afterMilliseconds;
+    std::uint8_t channelBits;  // 0 for channel 1, as sent
+};
+
+void PrintTo(const EchoCase& c, std::ostream* os) {
+    *os << c.afterMilliseconds << " ms later on channel " << c.channelBits + 1;
+}
+
+class EchoTest : public MidiFeatureTest, public ::testing::WithParamInterface<EchoCase> {};
+
+TEST_P(EchoTest, TheKeysSentComeBackAsNothing) {
+    settings.stored = MidiChoice{"Keyboard:out", "Keyboard:in", HeldNotes::AllChannels, 1, true};
+    Start();
+    Click(MinorBox);  // Cm on a YAMAHA: ais,c' sent
+    ASSERT_EQ(port->sent, (Messages{{0x90, 46, 100}, {0x90, 48, 100}}));
+    const std::string status = Status();
+    const auto channel = GetParam().channelBits;
+    now += GetParam().afterMilliseconds;
+    Play({static_cast<std::uint8_t>(0x90 | channel), 46, 100, 48, 100});
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
+    RunOut(MidiFeature::ReleaseTimerId);
+    now += GetParam().afterMilliseconds;
+    Play({static_cast<std::uint8_t>(0x80 | channel), 46, 0, 48, 0});
+    EXPECT_EQ(Field(ChordTitleField), "Cm");
+    EXPECT_EQ(Status(), status);
+    // The player's own keys a moment later are played, the same ones too.
+    now += 10;
+    PlayChord({57, 60, 64});
+    EXPECT_EQ(Field(ChordTitleField), "Am");
+    PlayChord({46, 48});
+    EXPECT_NE(Field(ChordTitleField), "Am");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EchoTest,
+                         ::testing::Values(EchoCase{1, 0}, EchoCase{70, 0}, EchoCase{200, 0},
+                                           EchoCase{200, 3}),
+                         [](const auto& info) {
+                             return "After" + std::to_string(info.param.afterMilliseconds) +
+                                    "MsOnChannel" + std::to_string(info.param.channelBits + 1);
+                         });
+
+TEST_F(MidiFeatureTest, KeysLikeTheSentOnesLongAfterAreThePlayers) {
+    settings.stored = MidiChoice{"Keyboard:out", "Keyboard:in", 0, 1, true};
+    Start();
+    Click(MinorBox);  // ais,c' sent, let go 300 ms later
+    RunOut(MidiFeature::ReleaseTimerId);
+    now += SentEchoes::EchoMilliseconds + 1;
+    Play({0x90, 46, 100, 48, 100});
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 1u);
+}
+
+TEST_F(MidiFeatureTest, AChoiceNotKeptIsSaidBelowTheConnectionUntilOneIsKept) {
+    Start();
+    settings.problem = "kein Platz";
+    dialog.answer = MidiChoice{"Player:out", "", 0, 1, false};
+    Click(MidiButton);
+    EXPECT_EQ(port->connectedSource, "Player:out");  // it applies all the same
+    EXPECT_EQ(Status(), "MIDI: Player:out\nnicht behalten: kein Platz");
+    PlayChord({60, 64, 67});  // a chord taken leaves the connection shown
+    EXPECT_EQ(Status(), "MIDI: Player:out\nnicht behalten: kein Platz");
+    ChooseFamily(Casio);
+    PlayChord({60, 66});  // a report on the keys stands alone
+    EXPECT_EQ(Status(), "kein Akkord: c,fis");
+    port->RemoveSource("Player:out");
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(Status(), "MIDI: Player:out fehlt\nnicht behalten: kein Platz");
+    settings.problem.clear();
+    dialog.answer = MidiChoice{"Keyboard:out", "", 0, 1, false};
+    Click(MidiButton);
+    EXPECT_EQ(Status(), "MIDI: Keyboard:out");
 }
 
 TEST_F(MidiFeatureTest, NothingIsSentWithoutTheTickOrForPlayedChords) {

@@ -38,19 +38,17 @@ TEST_F(MidiSenderTest, TheNextChordLetsGoOfTheLastFirst) {
     EXPECT_EQ(port.sent, (Messages{{0x80, 36, 64}, {0x80, 52, 64}, {0x90, 40, 100}}));
 }
 
-TEST_F(MidiSenderTest, TheSameKeysStillDownAreNotStruckAgain) {
+TEST_F(MidiSenderTest, TheSameKeysStillDownAreLetGoAndStruckAgain) {
     sender.SendKeys({3, 5});
-    timer.running = false;
-    sender.SendKeys({3, 5});
-    EXPECT_EQ(port.sent, (Messages{{0x90, NoteAt(3), 100}, {0x90, NoteAt(5), 100}}));
-    EXPECT_FALSE(timer.running);  // they are let go when first planned
-    sender.ReleaseAll();
-    port.sent.clear();
-    sender.SendKeys({3, 5});  // once let go, the same chord is played again
-    EXPECT_EQ(port.sent, (Messages{{0x90, NoteAt(3), 100}, {0x90, NoteAt(5), 100}}));
-    sender.SetChannel(2);
-    sender.SendKeys({3, 5});  // on another channel it is another chord
-    EXPECT_EQ(port.sent.size(), 2u + 2u + 2u);
+    sender.SendKeys({3, 5});  // the same key clicked again within the hold time
+    EXPECT_EQ(port.sent, (Messages{{0x90, NoteAt(3), 100},
+                                   {0x90, NoteAt(5), 100},
+                                   {0x80, NoteAt(3), 64},
+                                   {0x80, NoteAt(5), 64},
+                                   {0x90, NoteAt(3), 100},
+                                   {0x90, NoteAt(5), 100}}));
+    EXPECT_TRUE(timer.running);
+    EXPECT_EQ(timer.lastMilliseconds, 300);  // held the whole time from the second press
 }
 
 TEST_F(MidiSenderTest, TimeUpLetsGoOnce) {

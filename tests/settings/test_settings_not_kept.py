@@ -64,9 +64,9 @@ CASES = {
                         "Datei nicht lesbar"),
     "read-only-folder": (read_only_folder, NOBODY,
                          "keine Schreibrechte im Ordner \u00bb{folder}\u00ab",
-                         "keine Schreibrechte"),
+                         "nicht schreibbar"),
     "read-only-file": (read_only_file, NOBODY, "keine Schreibrechte f\u00fcr \u00bb{conf}\u00ab",
-                       "keine Schreibrechte"),
+                       "nicht schreibbar"),
     "too-large": (too_large, None, "\u00bb{conf}\u00ab ist gr\u00f6\u00dfer als 64 KiB und wird "
                                    "weder gelesen noch ge\u00e4ndert", "Datei zu gro\u00df"),
 }

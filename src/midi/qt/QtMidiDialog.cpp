@@ -31,14 +31,22 @@ std::optional<MidiChoice> QtMidiSettings::Load() {
     return c;
 }
 
-void QtMidiSettings::Save(const MidiChoice& c) {
+std::string QtMidiSettings::Save(const MidiChoice& c) {
     ProgramSettings s;
-    s.SetValue(QStringLiteral("MIDI/source"), QString::fromStdString(c.source));
-    s.SetValue(QStringLiteral("MIDI/destination"), QString::fromStdString(c.destination));
-    s.SetValue(QStringLiteral("MIDI/inputChannel"), c.inputChannel);
-    s.SetValue(QStringLiteral("MIDI/outputChannel"), c.outputChannel);
-    s.SetValue(QStringLiteral("MIDI/sendKeys"), c.sendKeys);
-    s.SetValue(QStringLiteral("MIDI/splitNote"), c.splitNote);
+    const std::pair<QString, QVariant> values[] = {
+        {QStringLiteral("MIDI/source"), QString::fromStdString(c.source)},
+        {QStringLiteral("MIDI/destination"), QString::fromStdString(c.destination)},
+        {QStringLiteral("MIDI/inputChannel"), c.inputChannel},
+        {QStringLiteral("MIDI/outputChannel"), c.outputChannel},
+        {QStringLiteral("MIDI/sendKeys"), c.sendKeys},
+        {QStringLiteral("MIDI/splitNote"), c.splitNote},
+    };
+    std::string cause;
+    for (const auto& [key, value] : values) {
+        std::string problem = s.SetValue(key, value);
+        if (cause.empty()) cause = std::move(problem);
+    }
+    return cause;
 }
 
 }  // namespace melvora

@@ -25,7 +25,7 @@ private:
 class QtMidiSettings final : public MidiSettings {
 public:
     std::optional<MidiChoice> Load() override;
-    void Save(const MidiChoice& choice) override;
+    std::string Save(const MidiChoice& choice) override;
 };
 
 }  // namespace melvora

@@ -432,6 +432,18 @@ int QtToolkit::GetState(int id) {
     return 0;
 }
 
+bool QtToolkit::TextFits(int id, const std::string& text) {
+    const Control* control = Find(id);
+    if (!control || control->kind != Kind::TextField) return true;
+    const auto* label = static_cast<const QLabel*>(control->widget);
+    const QRect room = label->contentsRect();
+    // As the label lays it out: wrapped between words, a word too long for a line standing out.
+    const QRect needed = label->fontMetrics().boundingRect(
+        QRect(room.topLeft(), QSize(room.width(), QWIDGETSIZE_MAX)),
+        static_cast<int>(label->alignment()) | Qt::TextWordWrap, FieldText(text));
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
 void QtToolkit::SetText(int id, const std::string& text) {
     if (id == 0) {
         if (window_) window_->setWindowTitle(Latin1(text));

@@ -122,6 +122,7 @@ public:
     void SetState(int id, int value) override;
     int GetState(int id) override;
     void SetText(int id, const std::string& text) override;
+    bool TextFits(int id, const std::string& text) override;
     void SetFont(int id, FontHandle font) override;
     void SetHidden(int id, int hidden) override;
     void SetEnabled(int id, bool enabled) override;

@@ -16,13 +16,24 @@ constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int pipeEnds[2] = {-1, -1};
 std::atomic<int> received{0};
+std::atomic<bool> hurried{false};
+
+// The hurry limit ran out: the first signal ends the program as it would have without the handler.
+void OnAlarm(int) {
+    std::signal(received, SIG_DFL);
+    std::raise(received);
+}
 
 void OnSignal(int number) {
     int expected = 0;
     if (!received.compare_exchange_strong(expected, number)) {
-        // Asked twice: the program is stuck or slow; the default ends it now.
-        std::signal(number, SIG_DFL);
-        std::raise(number);
+        // Asked again: the closing goes on, as the keys the program holds down are let go only
+        // there, but a program that is stuck ends after HurrySeconds all the same. Only
+        // async-signal-safe calls here.
+        if (!hurried.exchange(true)) {
+            std::signal(SIGALRM, OnAlarm);
+            alarm(QuitSignals::HurrySeconds);
+        }
         return;
     }
     const auto byte = static_cast<unsigned char>(number);

@@ -10,10 +10,13 @@ namespace melvora::qt {
 // SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C, a closed terminal) end the program as closing
 // its window does, so that it lets go of what it holds (keys sent to a keyboard). The handler
 // only writes the signal's number into a pipe that the main thread's event loop watches; the
-// main thread then closes any open dialog and calls `onSignal`. A second signal before the
-// program is done ends it at once. One per process.
+// main thread then closes any open dialog and calls `onSignal`. Further signals do not cut the
+// closing short, which lets go of the keys sent: they only limit it to HurrySeconds more, after
+// which the first signal ends a program that is stuck. One per process.
 class QuitSignals {
 public:
+    static constexpr unsigned HurrySeconds = 2;
+
     explicit QuitSignals(std::function<void()> onSignal);
     ~QuitSignals();
     QuitSignals(const QuitSignals&) = delete;
