@@ -45,6 +45,7 @@ void TellResult(App& app, Telling telling) {
     const bool tell =
         telling == Telling::Answer || (telling == Telling::IfChanged && spoken != app.spokenResult);
     if (tell && !spoken.empty()) app.toolkit.Announce(spoken);
+    app.toolkit.SetAnswer(spoken);  // read again on request, also when not told
     app.spokenResult = std::move(spoken);
 }
 
@@ -156,7 +157,7 @@ void SelectChord(App& app, const ChordRequest& request) {
     }
     app.rootIndex = request.rootIndex;
     ResolveSelection(app);
-    // A chord played in is not spoken over the playing.
+    // A chord played in is said by the MIDI feature, once the playing rests.
     ShowResolvedChord(app, true, true, ChordOrigin::Midi, Telling::Never);
 }
 

@@ -8,6 +8,7 @@
 #include "chords/ChordRecognition.h"
 #include "midi/PlayedChord.h"
 #include "ui/Controls.h"
+#include "ui/MainWindow.h"
 #include "ui/PanelLayout.h"
 #include "ui/Toolkit.h"
 
@@ -67,6 +68,11 @@ std::string FromLatin1(const std::string& latin1) {
         }
     }
     return out;
+}
+
+// The status of a port or server that is gone.
+bool IsLoss(const std::string& connection) {
+    return connection.ends_with(" fehlt");
 }
 
 }  // namespace
@@ -131,6 +137,9 @@ bool MidiFeature::TakeEvent(FeatureHost& host, const FeatureEvent& event) {
         Reconcile(host);
     } else if (event.kind == TimerEvent && event.control == SystemTimerId) {
         LookForSystem(host);
+    } else if (event.kind == TimerEvent && event.control == SpeakTimerId) {
+        if (choice_.speakChords && !toSpeak_.empty()) host.Panel().Announce(toSpeak_);
+        toSpeak_.clear();
     } else {
         return false;
     }
@@ -138,6 +147,7 @@ bool MidiFeature::TakeEvent(FeatureHost& host, const FeatureEvent& event) {
 }
 
 void MidiFeature::ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin origin) {
+    if (origin == ChordOrigin::Midi) Speak(host, SpokenResult(chord));
     // A chord that came from the keyboard is not played back to it.
     if (origin != ChordOrigin::Screen || !sender_ || !choice_.sendKeys) return;
     sender_->SendKeys(KeyListPositions(host.Chords(), chord.keyList));
@@ -152,6 +162,7 @@ void MidiFeature::ShutDown(FeatureHost& host) {
     host.Panel().StopTimer(OpenTimerId);
     host.Panel().StopTimer(LookTimerId);
     host.Panel().StopTimer(SystemTimerId);
+    host.Panel().StopTimer(SpeakTimerId);
     settleTimer_.Stop();
     releaseTimer_.Stop();
 }
@@ -354,9 +365,14 @@ std::string MidiFeature::ConnectionText() const {
     return text;
 }
 
+// A port or server lost, and one back, is said wherever the focus is; the status only shows it.
 void MidiFeature::ShowConnection(FeatureHost& host) {
-    shownConnection_ = ConnectionText();
+    std::string now = ConnectionText();
+    const bool told = !shownConnection_.empty() && now != shownConnection_ &&
+                      (IsLoss(now) || IsLoss(shownConnection_));
+    shownConnection_ = std::move(now);
     SetStatus(host, shownConnection_);
+    if (told) host.Panel().Announce(ToLatin1(shownConnection_));
 }
 
 void MidiFeature::SetStatus(FeatureHost& host, const std::string& utf8) {
@@ -389,11 +405,19 @@ void MidiFeature::Recognise(FeatureHost& host) {
                 std::string text = r.symbol + ": " + r.quality + " fehlt bei dieser Marke";
                 if (!ignored.empty()) text += " (ignoriert: " + ignored + ")";
                 SetStatus(host, FromLatin1(text));
+                Speak(host, text);
             } else {
                 SetStatus(host, FromLatin1("kein Akkord: " + r.heldNames));
+                Speak(host, "kein Akkord: " + r.heldNames);
             }
             break;
     }
+}
+
+void MidiFeature::Speak(FeatureHost& host, std::string latin1) {
+    if (!choice_.speakChords || latin1.empty()) return;
+    toSpeak_ = std::move(latin1);
+    host.Panel().StartTimer(SpeakTimerId, SpeakMilliseconds);
 }
 
 void MidiFeature::AskUser(FeatureHost& host) {

@@ -120,6 +120,10 @@ public:
     // the focus is: a result that changed beside the control the user works. Texts given
     // during one handling are said together, in order.
     virtual void Announce(const std::string& text) = 0;
+    // What the window answers now, kept where assistive technology reads it again at any time
+    // without changing anything (a status bar that shows nothing); empty while there is none.
+    // A toolkit with no assistive technology ignores it.
+    virtual void SetAnswer(const std::string& text) { (void)text; }
 
     // Blocks until the next event and returns its kind.
     virtual int WaitForEvent() = 0;

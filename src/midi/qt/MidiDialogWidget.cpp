@@ -109,6 +109,10 @@ MidiDialogWidget::MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
     sendBox->setChecked(current.sendKeys);
     sendBox->setAccessibleName(QStringLiteral("Einfinger-Tasten senden"));
     layout->addWidget(sendBox);
+    speakBox = new QCheckBox(QStringLiteral("&Gespielte Akkorde ansagen"), this);
+    speakBox->setChecked(current.speakChords);
+    speakBox->setAccessibleName(QStringLiteral("Gespielte Akkorde ansagen"));
+    layout->addWidget(speakBox);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -130,6 +134,7 @@ MidiChoice MidiDialogWidget::Choice() const {
     c.inputChannel = inputChannelBox->currentData().toInt();
     c.outputChannel = outputChannelBox->currentData().toInt();
     c.sendKeys = sendBox->isChecked();
+    c.speakChords = speakBox->isChecked();
     c.splitNote = splitBox->currentData().toInt();
     return c;
 }

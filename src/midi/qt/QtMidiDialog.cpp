@@ -28,6 +28,7 @@ std::optional<MidiChoice> QtMidiSettings::Load() {
     c.outputChannel = std::clamp(s.Value(QStringLiteral("MIDI/outputChannel"), 1).toInt(), 1, 16);
     c.sendKeys = s.Value(QStringLiteral("MIDI/sendKeys"), false).toBool();
     c.splitNote = std::clamp(s.Value(QStringLiteral("MIDI/splitNote"), 0).toInt(), 0, 127);
+    c.speakChords = s.Value(QStringLiteral("MIDI/speakChords"), true).toBool();
     return c;
 }
 
@@ -39,6 +40,7 @@ void QtMidiSettings::Save(const MidiChoice& c) {
     s.SetValue(QStringLiteral("MIDI/outputChannel"), c.outputChannel);
     s.SetValue(QStringLiteral("MIDI/sendKeys"), c.sendKeys);
     s.SetValue(QStringLiteral("MIDI/splitNote"), c.splitNote);
+    s.SetValue(QStringLiteral("MIDI/speakChords"), c.speakChords);
 }
 
 }  // namespace melvora

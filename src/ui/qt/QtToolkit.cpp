@@ -167,6 +167,13 @@ void QtToolkit::TellChanges() {
     announcer_->Say(text);
 }
 
+void QtToolkit::SetAnswer(const std::string& text) {
+    if (!window_) return;
+    // Made with the first answer, after start-up; it paints nothing.
+    if (!answerBar_) answerBar_ = new qt::AnswerBar(window_.get());
+    answerBar_->SetAnswer(Latin1(SpokenForm(text)));
+}
+
 void QtToolkit::Announce(const std::string& text) {
     if (!text.empty()) announcements_ << Latin1(text);
 }

@@ -33,6 +33,7 @@ namespace melvora {
 
 namespace qt {
 class Announcer;
+class AnswerBar;
 class KeyboardFocus;
 class MainWindowWidget;
 class PostedEventSink;
@@ -131,6 +132,7 @@ public:
     void GroupKeys(const std::string& name, const std::string& description,
                    std::span<const PictureKey> keys, std::span<const int> decorations) override;
     void Announce(const std::string& text) override;
+    void SetAnswer(const std::string& text) override;
 
     int WaitForEvent() override;
     int EventControl() override;
@@ -192,6 +194,7 @@ private:
     QPointer<qt::KeyboardFocus> keyboard_;  // owned by the window
     QPointer<qt::Announcer> announcer_;     // owned by the window; made when first needed
     QStringList announcements_;             // given since the last flush
+    QPointer<qt::AnswerBar> answerBar_;     // owned by the window; made with the first answer
     bool userInput_ = false;                // the event taken last came from the user's input
     QString lastNotification_;
     QImage icon_;
