@@ -246,10 +246,11 @@ TEST_F(AccessibleTree, TheAnswerIsReadAgainFromAStatusBar) {
     EXPECT_FALSE(bars()[0]->state().invisible);
     Act(Find(QAccessible::CheckBox, "Moll"), QAccessibleActionInterface::toggleAction());
     Handle();
-    EXPECT_EQ(Name(bars()[0]).toStdString(), "Zis m, Tasten zis eingestrichen, ahis, Moll");
+    // The keys in the field's order ("ais,cis").
+    EXPECT_EQ(Name(bars()[0]).toStdString(), "Zis m, Tasten ahis, zis eingestrichen, Moll");
     Key(Qt::Key_Tab);  // moving on changes no answer
     Handle();
-    EXPECT_EQ(Name(bars()[0]).toStdString(), "Zis m, Tasten zis eingestrichen, ahis, Moll");
+    EXPECT_EQ(Name(bars()[0]).toStdString(), "Zis m, Tasten ahis, zis eingestrichen, Moll");
     // The bar's pixel shows what was there before.
     EXPECT_EQ(Widget(0)->grab().toImage().pixel(694, 494), before.pixel(694, 494));
 }

@@ -91,6 +91,14 @@ public:
         }
         return state;
     }
+    // The keyboard's help, with the key the focus comes in on.
+    QString text(QAccessible::Text which) const override {
+        KeyboardFocus* keyboard = KeyboardOf(widget());
+        if (which == QAccessible::Description && keyboard && keyboard->HelpDue() &&
+            keyboard->KeyWidget(keyboard->Current()) == widget())
+            return keyboard->accessibleDescription();
+        return QAccessibleWidget::text(which);
+    }
     QStringList actionNames() const override {
         if (!KeyboardOf(widget())) return {};
         return {pressAction(), setFocusAction()};

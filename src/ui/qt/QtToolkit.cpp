@@ -144,6 +144,11 @@ QStringList QtToolkit::BoxChanges() {
                                                    : QStringLiteral(" ausgeblendet"));
         }
         control.heard = now;
+        const bool checked = box->isChecked();
+        if (checked != control.heardChecked && userInput_ && !box->hasFocus() && now.second)
+            changes << now.first + (checked ? QStringLiteral(" gew\u00e4hlt")
+                                            : QStringLiteral(" abgew\u00e4hlt"));
+        control.heardChecked = checked;
     }
     return changes;
 }
@@ -172,6 +177,12 @@ void QtToolkit::SetAnswer(const std::string& text) {
     // Made with the first answer, after start-up; it paints nothing.
     if (!answerBar_) answerBar_ = new qt::AnswerBar(window_.get());
     answerBar_->SetAnswer(Latin1(SpokenForm(text)));
+}
+
+void QtToolkit::FocusAtStart(int id) {
+    // The window was shown once the accessibility bridge stood, where a reader listens.
+    if (!QAccessible::isActive()) return;
+    if (QWidget* widget = WidgetOf(id)) widget->setFocus(Qt::OtherFocusReason);
 }
 
 void QtToolkit::Announce(const std::string& text) {
