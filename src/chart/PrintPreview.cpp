@@ -138,6 +138,10 @@ void ShowPrintPreview(const PrintJob& job) {
     printer.setCreator(QStringLiteral("Melvora"));
     QPrintPreviewDialog dialog(&printer, job.parent);
     dialog.setWindowTitle(QStringLiteral("Druckvorschau \u2013 ") + job.title);
+    // Read with pauses where the title has dashes, which a speech server names as signs.
+    dialog.setAccessibleName(QStringLiteral("Druckvorschau, ") +
+                             QString(job.title).replace(QStringLiteral(" \u2013 "),
+                                                        QStringLiteral(", ")));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                      [&job](QPrinter* target) { PaintOn(*target, job); });
     SizeToRead(dialog, job.parent);

@@ -81,6 +81,9 @@ MidiDialogWidget::MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
                                      "JACK-Server gefunden."),
                       this);
     note->setWordWrap(true);
+    // Read with a pause where the eye sees a colon, which a speech server names as a sign.
+    note->setAccessibleName(
+        QStringLiteral("MIDI nicht verfügbar, kein ALSA-Sequencer und kein JACK-Server gefunden."));
     note->setVisible(!available);
     layout->addWidget(note);
 

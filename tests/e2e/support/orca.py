@@ -223,11 +223,11 @@ class ScreenReader:
             return time.time() - last > seconds
         return poll(settled, timeout, interval=0.05)
 
-    def key(self, name):
-        """Types a key (an xdotool key name such as "Down", "shift+g", "space") on the display;
-        returns the time it was sent."""
+    def key(self, *names):
+        """Types keys (xdotool key names such as "Down", "shift+g", "space"), 30 ms apart, on
+        the display; returns the time the first was sent."""
         sent = time.time()
-        subprocess.run(["xdotool", "key", "--delay", "30", name], env=self.env_, check=True,
+        subprocess.run(["xdotool", "key", "--delay", "30", *names], env=self.env_, check=True,
                        timeout=30)
         return sent
 
