@@ -93,11 +93,15 @@ DIALOG_STEPS = [
     ("dialog closed", "space", [r"MIDI-Verbindung einstellen push button"]),
 ]
 
-# The chart's preview by keyboard: opened from its button, the print button reached by Tab,
+# "Ton" failing, then the chart's preview by keyboard: opened from its button, the print button reached by Tab,
 # the page's content read as text, Ctrl+P printing.
 CHART_STEPS = [
-    ("to the chart button", "Tab Tab", [r"Akkordtabelle der gew\u00e4hlten Familie drucken "
-                                        r"push button"]),
+    # No sound server here: ticking "Ton" says so.
+    ("to Ton", "Tab", [r"Ton check box not checked"]),
+    ("Ton ticked without a sound server", "space",
+     [r"\bchecked", r"notification kein Ton, kein Tonserver"]),
+    ("to the chart button", "Tab", [r"Akkordtabelle der gew\u00e4hlten Familie drucken "
+                                    r"push button"]),
     ("preview opened", "space",
      [r"Druckvorschau, Einfinger-Akkorde, YAMAHA Schr\u00e4gstrich Technics dialog"]),
 ]
@@ -215,9 +219,11 @@ def program_by_ear(reader, program_path, xserver, env):
 
 
 @pytest.fixture
-def listener(xserver, openbox, program_path):
+def listener(xserver, openbox, program_path, tmp_path):
     with ScreenReader(xserver) as reader:
-        with program_by_ear(reader, program_path, xserver, program_env(reader)) as program:
+        # A home of its own: no sound device (the reader's speech has a null one of its own).
+        env = dict(program_env(reader), HOME=str(tmp_path))
+        with program_by_ear(reader, program_path, xserver, env) as program:
             yield Listener(reader), program
 
 
