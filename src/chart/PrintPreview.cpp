@@ -139,9 +139,9 @@ void ShowPrintPreview(const PrintJob& job) {
     QPrintPreviewDialog dialog(&printer, job.parent);
     dialog.setWindowTitle(QStringLiteral("Druckvorschau \u2013 ") + job.title);
     // Read with pauses where the title has dashes, which a speech server names as signs.
-    dialog.setAccessibleName(QStringLiteral("Druckvorschau, ") +
-                             QString(job.title).replace(QStringLiteral(" \u2013 "),
-                                                        QStringLiteral(", ")));
+    dialog.setAccessibleName(
+        QStringLiteral("Druckvorschau, ") +
+        QString(job.title).replace(QStringLiteral(" \u2013 "), QStringLiteral(", ")));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                      [&job](QPrinter* target) { PaintOn(*target, job); });
     SizeToRead(dialog, job.parent);
