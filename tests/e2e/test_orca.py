@@ -50,7 +50,8 @@ STEPS = [
     ("key a semitone down", "Left", [r"Taste g\b", r"notification G, Taste g, Dur"]),
     ("last key", "End", [r"Taste e eingestrichen", r"notification E, Taste e, Dur"]),
     ("first key", "Home", [r"Taste c\b(?! eingestrichen)", r"notification C, Taste c, Dur"]),
-    ("upper octave by Shift", "shift+d", [r"Taste d eingestrichen", r"notification D, Taste d, Dur"]),
+    ("upper octave by Shift", "shift+d",
+     [r"Taste d eingestrichen", r"notification D, Taste d, Dur"]),
     ("b for ais", "b", [r"Taste ahis\b", r"notification Ahis, Taste ahis, Dur"]),
     ("key by letter again", "g", [r"Taste g\b", r"notification G, Taste g, Dur"]),
     ("the same key again", "space", [r"notification G, Taste g, Dur"]),
@@ -93,8 +94,8 @@ DIALOG_STEPS = [
     ("dialog closed", "space", [r"MIDI-Verbindung einstellen push button"]),
 ]
 
-# "Ton" failing, then the chart's preview by keyboard: opened from its button, the print button reached by Tab,
-# the page's content read as text, Ctrl+P printing.
+# "Ton" failing, then the chart's preview by keyboard: opened from its button, the print
+# button reached by Tab, the page's content read as text, Ctrl+P printing.
 CHART_STEPS = [
     # No sound server here: ticking "Ton" says so.
     ("to Ton", "Tab", [r"Ton check box not checked"]),
