@@ -126,6 +126,9 @@ ToolkitStart StartUp(App& app) {
     GroupKeyParts(tk);
     ResetKeyPictures(app.pictureChoices);
     CreateKeyParts(tk, app.pictureChoices);
+    // A screen reader starts on the keyboard picture, which tells how it is played; its focus
+    // chooses nothing, so the window stands as it opens elsewhere.
+    tk.FocusAtStart(KeyParts()[0].id);
     return start;
 }
 

@@ -38,8 +38,6 @@ void CreateMainWindow(Toolkit& toolkit, FontHandle displayFont) {
     toolkit.SetFont(BrandBox, displayFont);
     // The list shows only its chosen item; assistive technology names it by what it chooses.
     toolkit.SetAccessibleName(BrandBox, "Keyboard-Familie");
-    // A screen reader starts on the family: the first choice of the job.
-    toolkit.FocusAtStart(BrandBox);
 }
 
 void WriteResultTexts(Toolkit& toolkit, const ResolvedChord& chord, FontHandle displayFont,

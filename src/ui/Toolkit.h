@@ -124,8 +124,9 @@ public:
     // without changing anything (a status bar that shows nothing); empty while there is none.
     // A toolkit with no assistive technology ignores it.
     virtual void SetAnswer(const std::string& text) { (void)text; }
-    // Where assistive technology listens, the control `id` has the focus as the window opens,
-    // so that a screen reader starts on it; elsewhere the window opens as it always did.
+    // Where assistive technology listens, the control `id` (a key's part: the keyboard on that
+    // key) has the focus as the window opens, so that a screen reader starts on it; elsewhere
+    // the window opens as it always did.
     virtual void FocusAtStart(int id) { (void)id; }
 
     // Blocks until the next event and returns its kind.

@@ -13,7 +13,7 @@ import time
 
 import pytest
 
-from screen import BLACK_KEYS, BLACK_LIT, WHITE_LIT, WINDOW_TITLE, key_colours
+from screen import BLACK_KEYS, BLACK_LIT, SPOKEN_KEYS, WHITE_LIT, WINDOW_TITLE, key_colours
 from support.orca import ScreenReader
 from support.program import Program
 from support.service import poll
@@ -36,10 +36,13 @@ STATUS_BAR = "Insert+KP_Enter Insert+KP_Enter"
 # punctuation level. "notification" is how Orca opens what the program announces beside the
 # focus.
 STEPS = [
-    # The window opens on the family list, where the job begins; its focus resolves the
-    # start-up root c, which YAMAHA plays an octave up.
+    # The window opens on the keyboard picture, which tells how it is played; nothing chosen.
     ("the window opens", None,
-     [r"Melvora frame", r"Keyboard-Familie combo box", r"YAMAHA Schr\u00e4gstrich Technics",
+     [r"Melvora frame", r"Klaviatur", r"Taste c push button",
+      r"Pfeiltasten\W+Halbton tiefer oder h\u00f6her", r"c und e eingestrichen"]),
+    # Focusing the list resolves the start-up root c, which YAMAHA plays an octave up.
+    ("to the family list", "shift+Tab",
+     [r"Keyboard-Familie combo box", r"YAMAHA Schr\u00e4gstrich Technics",
       r"notification C, Taste c eingestrichen, Dur"]),
     ("family down", "Down", [r"CASIO Schr\u00e4gstrich Bontempi", r"notification C, Taste c, Dur"]),
     ("into the keyboard, with its help", "Tab",
@@ -236,10 +239,6 @@ def lit_on_screen(program):
     return lit
 
 
-# Each key as the ear must get it: "cis" as the voice says it right, the octave in words.
-NOTES = {"c": "c", "cis": "zis", "d": "d", "dis": "dis", "e": "e", "f": "f", "fis": "fis",
-         "g": "g", "gis": "gis", "a": "a", "ais": "ahis", "h": "h"}
-HEARD_KEY = {**NOTES, **{k + "'": v + " eingestrichen" for k, v in NOTES.items()}}
 
 
 def spoken_keys(text):
@@ -260,7 +259,7 @@ def check_keys_heard(ear, program, what, keys, patterns):
     text = ear.step(what, keys, patterns)
     heard = spoken_keys(text)
     if heard is not None:
-        lit = {HEARD_KEY[k] for k in lit_on_screen(program)}
+        lit = {SPOKEN_KEYS[k] for k in lit_on_screen(program)}
         assert sorted(heard) == sorted(lit), f"step {what!r}: heard keys {heard}, lit {lit}"
     return text
 
@@ -345,8 +344,7 @@ def test_chords_played_in_by_ear(xserver, openbox, program_path, jack):
             jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
             ear = Listener(reader)
             try:
-                ear.step("the window opens", None,
-                         [r"Keyboard-Familie combo box", r"notification C, Taste c eingestrichen"])
+                ear.step("the window opens", None, [r"Melvora frame", r"Taste c push button"])
                 ear.step("C minor played", None, [r"notification C m, Tasten ahis, "
                                                   r"c eingestrichen, Moll"],
                          act=played(player, [60, 63, 67]))

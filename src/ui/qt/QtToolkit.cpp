@@ -182,7 +182,12 @@ void QtToolkit::SetAnswer(const std::string& text) {
 void QtToolkit::FocusAtStart(int id) {
     // The window was shown once the accessibility bridge stood, where a reader listens.
     if (!QAccessible::isActive()) return;
-    if (QWidget* widget = WidgetOf(id)) widget->setFocus(Qt::OtherFocusReason);
+    QWidget* widget = WidgetOf(id);
+    if (!widget) return;
+    if (const int key = keyboard_ ? keyboard_->KeyIndexOf(widget) : -1; key >= 0)
+        keyboard_->FocusKey(key);
+    else
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 void QtToolkit::Announce(const std::string& text) {
