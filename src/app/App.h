@@ -47,8 +47,10 @@ struct App {
     ChordTable chordTable;
     ResolvedChord resolved;
     PictureChoices pictureChoices{};
-    // The result as a screen reader last heard of it (SpokenResult).
+    // The result as a screen reader last heard of it (SpokenResult), and the family chosen
+    // when it was last told (-1 before).
     std::string spokenResult;
+    int spokenFamily = -1;
     // The optional subsystems, in registration order (not owned), and the panel font they
     // share; both stay empty when no feature is registered.
     std::vector<Feature*> features;

@@ -30,21 +30,29 @@ bool IsNews(App& app, bool chosen) {
 }
 
 // Whether a screen reader is told the result of a control cycle: always after a key chosen or a
-// box ticked, which ask for an answer; after the family list only when the result changed
-// (its focus and its opening resolve the same chord again).
+// box ticked, which ask for an answer, and after another family chosen (of families chosen in
+// quick turn the reader may cut the one said before, the result of the last is said all the
+// same); after the list's focus and its opening only when the result changed (they resolve the
+// same chord again).
 enum class Telling { Answer, IfChanged, Never };
 
-Telling TellingFor(int gadgetId) {
+Telling TellingFor(const App& app, int gadgetId) {
     const bool answers = RootOfKeyPart(gadgetId) != 0 || gadgetId == MinorBox ||
                          gadgetId == SeventhBox || gadgetId == MajorSeventhBox;
-    return answers ? Telling::Answer : Telling::IfChanged;
+    const bool otherFamily = gadgetId == BrandBox && app.spokenFamily >= 0 &&
+                             app.toolkit.GetState(BrandBox) != app.spokenFamily;
+    return answers || otherFamily ? Telling::Answer : Telling::IfChanged;
 }
 
 void TellResult(App& app, Telling telling) {
     std::string spoken = SpokenResult(app.resolved);
     const bool tell =
         telling == Telling::Answer || (telling == Telling::IfChanged && spoken != app.spokenResult);
-    if (tell && !spoken.empty()) app.toolkit.Announce(spoken);
+    if (tell && !spoken.empty()) {
+        app.toolkit.Announce(spoken);
+        app.spokenFamily = app.toolkit.GetState(BrandBox);
+    }
+    app.toolkit.SetAnswer(spoken);  // read again on request, also when not told
     app.spokenResult = std::move(spoken);
 }
 
@@ -118,6 +126,9 @@ ToolkitStart StartUp(App& app) {
     GroupKeyParts(tk);
     ResetKeyPictures(app.pictureChoices);
     CreateKeyParts(tk, app.pictureChoices);
+    // A screen reader starts on the keyboard picture, which tells how it is played; its focus
+    // chooses nothing, so the window stands as it opens elsewhere.
+    tk.FocusAtStart(KeyParts()[0].id);
     return start;
 }
 
@@ -136,7 +147,7 @@ void RunControlCycle(App& app, int gadgetId) {
     const bool resolved = HandleControlEvent(app, gadgetId);
     // A key is a choice even when it gives the chord shown: the user asked for it.
     ShowResolvedChord(app, resolved, RootOfKeyPart(gadgetId) != 0, ChordOrigin::Screen,
-                      TellingFor(gadgetId));
+                      TellingFor(app, gadgetId));
 }
 
 void SelectChord(App& app, const ChordRequest& request) {
@@ -156,7 +167,7 @@ void SelectChord(App& app, const ChordRequest& request) {
     }
     app.rootIndex = request.rootIndex;
     ResolveSelection(app);
-    // A chord played in is not spoken over the playing.
+    // A chord played in is said by the MIDI feature, once the playing rests.
     ShowResolvedChord(app, true, true, ChordOrigin::Midi, Telling::Never);
 }
 

@@ -10,7 +10,7 @@
 extern "C" {
 #endif
 
-enum { MelvoraPrintModuleAbi = 1 };
+enum { MelvoraPrintModuleAbi = 2 };
 #define MELVORA_PRINT_MODULE_ENTRY "MelvoraPrintEntry"
 #define MELVORA_PRINT_MODULE_NAME "melvora-print.so"
 
@@ -21,9 +21,12 @@ typedef void (*MelvoraPaintPage)(void* user, void* painter, double width, double
 typedef struct MelvoraPrintModule {
     MelvoraModuleHeader header;
     /* Shows the preview of one page under the UTF-8 `title`, modal over `parent` (a QWidget*,
-     * or NULL); returns once the user has printed or cancelled. */
+     * or NULL), with the page's content as a table of text below it (UTF-8 `table`: rows by
+     * line, cells by tab, the first row the column heads; a cell is its shown text, then after
+     * a 0x1F what assistive technology says of it); returns once the user has printed or
+     * cancelled. */
     void (*showPreview)(void* parent, const char* title, size_t titleLength, MelvoraPaintPage paint,
-                        void* user);
+                        void* user, const char* table, size_t tableLength);
 } MelvoraPrintModule;
 
 #ifdef __cplusplus

@@ -7,8 +7,10 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLibraryInfo>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -17,6 +19,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
 
@@ -29,6 +34,7 @@ struct PrintJob {
     QString title;
     MelvoraPaintPage paint;
     void* user;
+    QString table;  // see PrintModuleAbi.h
 };
 
 constexpr double MarginMm = 12;
@@ -75,6 +81,53 @@ void SizeToRead(QPrintPreviewDialog& dialog, const QWidget* parent) {
         fitWidth->trigger();
 }
 
+// Every tool of the preview is reached by Tab, as the zoom box and page number are, and the
+// print button also by Ctrl+P: the page can be printed without a mouse.
+void ReachByKeyboard(QPrintPreviewDialog& dialog) {
+    for (QToolBar* bar : dialog.findChildren<QToolBar*>())
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            button->setFocusPolicy(Qt::TabFocus);
+    // The print action has no object name; it is known by its (translated) text.
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+        if (action->text() != print) continue;
+        action->setShortcut(QKeySequence::Print);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+}
+
+// The page's content as a table below it: each cell shows its chord and keys, and reads as
+// chord, keys and quality.
+QTableWidget* TextTable(const QString& text, QWidget* parent) {
+    const QStringList lines = text.split(u'\n');
+    const QStringList heads = lines.value(0).split(u'\t');
+    auto* table = new QTableWidget(static_cast<int>(lines.size()) - 1,
+                                   static_cast<int>(heads.size()), parent);
+    table->setHorizontalHeaderLabels(heads);
+    table->setAccessibleName(QStringLiteral("Akkordtabelle als Text"));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false);  // Tab goes on to the next control, as elsewhere
+    for (int row = 1; row < lines.size(); ++row) {
+        const QStringList cells = lines[row].split(u'\t');
+        for (int column = 0; column < cells.size() && column < heads.size(); ++column) {
+            const QStringList parts = cells[column].split(QChar(0x1F));
+            auto* item = new QTableWidgetItem(parts.value(0));
+            item->setData(Qt::AccessibleTextRole, parts.value(1, parts.value(0)));
+            table->setItem(row - 1, column, item);
+        }
+    }
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    return table;
+}
+
+void AddTextTable(QPrintPreviewDialog& dialog, const QString& text) {
+    auto* layout = qobject_cast<QBoxLayout*>(dialog.layout());
+    if (!layout || text.isEmpty()) return;
+    QTableWidget* table = TextTable(text, &dialog);
+    table->setMaximumHeight(dialog.height() / 4);
+    layout->addWidget(table);
+}
+
 void ShowPrintPreview(const PrintJob& job) {
     UseGermanQtTexts();
     QPrinter printer(QPrinter::HighResolution);
@@ -85,17 +138,24 @@ void ShowPrintPreview(const PrintJob& job) {
     printer.setCreator(QStringLiteral("Melvora"));
     QPrintPreviewDialog dialog(&printer, job.parent);
     dialog.setWindowTitle(QStringLiteral("Druckvorschau \u2013 ") + job.title);
+    // Read with pauses where the title has dashes, which a speech server names as signs.
+    dialog.setAccessibleName(
+        QStringLiteral("Druckvorschau, ") +
+        QString(job.title).replace(QStringLiteral(" \u2013 "), QStringLiteral(", ")));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                      [&job](QPrinter* target) { PaintOn(*target, job); });
     SizeToRead(dialog, job.parent);
+    ReachByKeyboard(dialog);
+    AddTextTable(dialog, job.table);
     dialog.exec();
 }
 
 // Noexcept: an exception ends the program here rather than cross into C.
 void ShowPreview(void* parent, const char* title, std::size_t titleLength, MelvoraPaintPage paint,
-                 void* user) noexcept {
+                 void* user, const char* table, std::size_t tableLength) noexcept {
     ShowPrintPreview({static_cast<QWidget*>(parent),
-                      QString::fromUtf8(title, static_cast<qsizetype>(titleLength)), paint, user});
+                      QString::fromUtf8(title, static_cast<qsizetype>(titleLength)), paint, user,
+                      QString::fromUtf8(table, static_cast<qsizetype>(tableLength))});
 }
 
 const MelvoraPrintModule Table = {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "chart/ChartPainter.h"
+#include "chart/ChartText.h"
 #include "chart/PrintModuleAbi.h"
 #include "modules/PrivateModules.h"
 
@@ -27,8 +28,10 @@ void QtChartPrinter::Print(const Chart& chart) {
                            MelvoraPrintModuleAbi, "Druckmodul", module_});
     if (load.table) {
         const std::string title = ChartTitle(chart).toStdString();
+        const std::string table = ChartAsText(chart);
         TableOf<MelvoraPrintModule>(load)->showPreview(parent, title.data(), title.size(),
-                                                       &PaintPage, const_cast<Chart*>(&chart));
+                                                       &PaintPage, const_cast<Chart*>(&chart),
+                                                       table.data(), table.size());
         return;
     }
     const std::string& why = load.problem;

@@ -21,6 +21,8 @@ struct MidiChoice {
     // Keys below this MIDI note are the chord keys, the others are left to the melody; 0 for
     // "ganze Tastatur".
     int splitNote = 0;
+    // "Gespielte Akkorde ansagen": a screen reader says each chord played in.
+    bool speakChords = true;
 
     bool operator==(const MidiChoice&) const = default;
 };

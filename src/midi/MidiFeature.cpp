@@ -8,6 +8,7 @@
 #include "chords/ChordRecognition.h"
 #include "midi/PlayedChord.h"
 #include "ui/Controls.h"
+#include "ui/MainWindow.h"
 #include "ui/PanelLayout.h"
 #include "ui/Toolkit.h"
 
@@ -67,6 +68,11 @@ std::string FromLatin1(const std::string& latin1) {
         }
     }
     return out;
+}
+
+// The status of a port or server that is gone.
+bool IsLoss(const std::string& connection) {
+    return connection.ends_with(" fehlt") || connection.find(" fehlt; Eingang: ") != std::string::npos;
 }
 
 }  // namespace
@@ -137,6 +143,9 @@ bool MidiFeature::TakeEvent(FeatureHost& host, const FeatureEvent& event) {
         Reconcile(host);
     } else if (event.kind == TimerEvent && event.control == SystemTimerId) {
         LookForSystem(host);
+    } else if (event.kind == TimerEvent && event.control == SpeakTimerId) {
+        if (choice_.speakChords && !toSpeak_.empty()) host.Panel().Announce(toSpeak_);
+        toSpeak_.clear();
     } else {
         return false;
     }
@@ -144,6 +153,7 @@ bool MidiFeature::TakeEvent(FeatureHost& host, const FeatureEvent& event) {
 }
 
 void MidiFeature::ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin origin) {
+    if (origin == ChordOrigin::Midi) Speak(host, SpokenResult(chord));
     // A chord that came from the keyboard is not played back to it.
     if (origin != ChordOrigin::Screen || !sender_ || !choice_.sendKeys) return;
     sender_->SendKeys(KeyListPositions(host.Chords(), chord.keyList));
@@ -158,6 +168,7 @@ void MidiFeature::ShutDown(FeatureHost& host) {
     host.Panel().StopTimer(OpenTimerId);
     host.Panel().StopTimer(LookTimerId);
     host.Panel().StopTimer(SystemTimerId);
+    host.Panel().StopTimer(SpeakTimerId);
     settleTimer_.Stop();
     releaseTimer_.Stop();
 }
@@ -368,10 +379,15 @@ MidiFeature::StatusText MidiFeature::ConnectionText() const {
     return {"MIDI: ", first, more};
 }
 
+// A port or server lost, and one back, is said wherever the focus is; the status only shows it.
 void MidiFeature::ShowConnection(FeatureHost& host) {
     const StatusText text = ConnectionText();
-    shownConnection_ = text.Whole();
+    const std::string now = text.Whole();
+    const bool told = !shownConnection_.empty() && now != shownConnection_ &&
+                      (IsLoss(now) || IsLoss(shownConnection_));
+    shownConnection_ = now;
     SetStatus(host, text, true);
+    if (told) host.Panel().Announce(ToLatin1(shownConnection_));
 }
 
 // The field shows its text whole: a part too long (a long port name, many notes) is cut short
@@ -424,11 +440,19 @@ void MidiFeature::Recognise(FeatureHost& host) {
                 else
                     SetStatus(host,
                               {FromLatin1(text + " (ignoriert: "), FromLatin1(ignored), ")", true});
+                Speak(host, ignored.empty() ? text : text + " (ignoriert: " + ignored + ")");
             } else {
                 SetStatus(host, {"kein Akkord: ", FromLatin1(r.heldNames), "", true});
+                Speak(host, "kein Akkord: " + r.heldNames);
             }
             break;
     }
+}
+
+void MidiFeature::Speak(FeatureHost& host, std::string latin1) {
+    if (!choice_.speakChords || latin1.empty()) return;
+    toSpeak_ = std::move(latin1);
+    host.Panel().StartTimer(SpeakTimerId, SpeakMilliseconds);
 }
 
 void MidiFeature::AskUser(FeatureHost& host) {

@@ -57,6 +57,9 @@ public:
     // A system that shows but does not answer is tried this often, then again only once it
     // shows anew (a socket a dead server left behind answers never).
     static constexpr int TriesPerSign = 2;
+    // A chord played in is said once no other came for this long: of a burst, the last.
+    static constexpr int SpeakTimerId = 3107;
+    static constexpr int SpeakMilliseconds = 250;
 
     explicit MidiFeature(MidiServices services);
     ~MidiFeature() override;
@@ -114,6 +117,8 @@ private:
     static void ReleaseAtExit();
     void SetStatus(FeatureHost& host, const StatusText& text, bool connection = false);
     void AskUser(FeatureHost& host);
+    // What a screen reader is to say of the keys just played, once they rest (SpeakTimerId).
+    void Speak(FeatureHost& host, std::string latin1);
 
     MidiServices services_;
     Timer settleTimer_{SettleTimerId};
@@ -136,6 +141,7 @@ private:
     bool wanted_ = false;
     std::uint64_t failedSign_ = 0;  // the system's sign when opening it last failed
     int failures_ = 0;              // how often it failed with that sign
+    std::string toSpeak_;           // Latin-1; said when the speak timer runs out
 };
 
 }  // namespace melvora

@@ -53,7 +53,7 @@ void SoundFeature::Start(FeatureHost& host) {
     tk.SetAccessibleName(SoundBox, "Ton");
     tk.CreateTextField(SoundStatusField, status.x, status.y, status.w, status.h, "", 0);
     tk.SetFont(SoundStatusField, host.PanelFont());
-    tk.SetAccessibleName(SoundStatusField, "Tonstatus");
+    // No accessible name of its own: what it says is read, and an empty field reads nothing.
     const bool wanted = memory_.SoundWanted();
     // Only the module is looked for now (a few file lookups): without it the box is greyed from
     // the start. A missing soundfont is said once sound is wanted, and looked for again then.
@@ -96,7 +96,9 @@ void SoundFeature::Toggled(FeatureHost& host) {
         SetStatus(host, "");
         return;
     }
+    asked_ = true;
     const bool sounding = EnsureSounding(host);
+    asked_ = false;
     // Greyed for good: the choice stays as it was, for a run that has sound. What is only
     // missing for now keeps the choice: sound comes by itself.
     if (unavailable_) return;
@@ -121,8 +123,11 @@ bool SoundFeature::EnsureSounding(FeatureHost& host, SoundOutput::Retry retry) {
         retry = SoundOutput::Retry::LostDriver;
     }
     if (output_->KeepPlaying(retry)) {
+        // Said when asked for and when back after something was missing.
+        const bool tell = asked_ || missing_ != Missing::Nothing;
         missing_ = Missing::Nothing;
         SetStatus(host, PlayingText(*output_));
+        if (tell) host.Panel().Announce(status_);
         Watch(host);
         return true;
     }
@@ -164,10 +169,13 @@ void SoundFeature::Miss(FeatureHost& host, Missing what) {
                 what == Missing::Server ? "kein Tonserver erreichbar" : "kein Soundfont gefunden");
         }
     }
+    // Said when asked for and when it newly went missing, wherever the focus is.
+    const bool tell = asked_ || what != missing_;
     missing_ = what;
     SetStatus(host, what == Missing::Driver   ? "kein Ton: " + driver + " fehlt"
                     : what == Missing::Server ? NoServerText
                                               : NoSoundfontText);
+    if (tell) host.Panel().Announce(status_);
     Watch(host);
 }
 
@@ -179,6 +187,7 @@ void SoundFeature::Disable(FeatureHost& host, const char* status, const std::str
     host.Panel().SetState(SoundBox, 0);
     host.Panel().SetEnabled(SoundBox, false);
     SetStatus(host, status);
+    if (asked_) host.Panel().Announce(status_);
     if (!why.empty()) std::fprintf(stderr, "melvora: kein Ton verf\u00fcgbar (%s)\n", why.c_str());
 }
 
@@ -193,8 +202,10 @@ void SoundFeature::SetStatus(FeatureHost& host, const std::string& latin1) {
 
 void SoundFeature::Remember(FeatureHost& host, bool wanted) {
     const std::string problem = memory_.RememberSoundWanted(wanted);
-    notKept_ = problem.empty() ? std::string() : "nicht behalten: " + Latin1(problem);
+    const std::string before = std::exchange(
+        notKept_, problem.empty() ? std::string() : "nicht behalten: " + Latin1(problem));
     ShowStatus(host);
+    if (!notKept_.empty() && notKept_ != before) host.Panel().Announce(notKept_);
 }
 
 void SoundFeature::ShowStatus(FeatureHost& host) {

@@ -79,6 +79,7 @@ private:
     std::string status_;                  // what the status field says of the sound
     std::string notKept_;                 // and below, a choice that could not be kept
     std::string shown_;                   // both, as the field shows them
+    bool asked_ = false;                  // the user is ticking or unticking the box now
 };
 
 }  // namespace melvora

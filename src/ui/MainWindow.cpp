@@ -56,11 +56,14 @@ void WriteResultTexts(Toolkit& toolkit, const ResolvedChord& chord, FontHandle d
 
 std::string SpokenResult(const ResolvedChord& chord) {
     if (chord.chordName.empty()) return {};
+    // The keys in the order the keys field writes them, each once, with its octave.
     std::vector<std::string> keys;
-    for (int slot = 0; slot < NoteSlots; ++slot) {
-        const std::string& key = chord.slotKeys[slot];
-        if (chord.slotFlags[slot] && std::find(keys.begin(), keys.end(), key) == keys.end())
+    for (std::size_t at = 0; at < chord.keyList.size();) {
+        const std::size_t comma = std::min(chord.keyList.find(',', at), chord.keyList.size());
+        const std::string key = chord.keyList.substr(at, comma - at);
+        if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end())
             keys.push_back(key);
+        at = comma + 1;
     }
     std::string spoken =
         chord.chordName + chord.suffix + (keys.size() == 1 ? ", Taste" : ", Tasten");

@@ -127,6 +127,14 @@ public:
     // the focus is: a result that changed beside the control the user works. Texts given
     // during one handling are said together, in order.
     virtual void Announce(const std::string& text) = 0;
+    // What the window answers now, kept where assistive technology reads it again at any time
+    // without changing anything (a status bar that shows nothing); empty while there is none.
+    // A toolkit with no assistive technology ignores it.
+    virtual void SetAnswer(const std::string& text) { (void)text; }
+    // Where assistive technology listens, the control `id` (a key's part: the keyboard on that
+    // key) has the focus as the window opens, so that a screen reader starts on it; elsewhere
+    // the window opens as it always did.
+    virtual void FocusAtStart(int id) { (void)id; }
 
     // Blocks until the next event and returns its kind.
     virtual int WaitForEvent() = 0;

@@ -226,6 +226,35 @@ TEST_F(AccessibleTree, TheKeyboardsFocusIsOnItsCurrentKey) {
     EXPECT_FALSE(KeyButton("gis")->state().focused);
 }
 
+// The answer is where a screen reader's status bar command reads it, in its spoken form, and
+// stays there until the next one; nothing shows it.
+TEST_F(AccessibleTree, TheAnswerIsReadAgainFromAStatusBar) {
+    auto bars = [this] {
+        std::vector<QAccessibleInterface*> found;
+        Walk(Root(), [&](QAccessibleInterface* face) {
+            if (face->role() == QAccessible::StatusBar) found.push_back(face);
+        });
+        return found;
+    };
+    EXPECT_TRUE(bars().empty()) << "an answer before any";
+    const QImage before = Widget(0)->grab().toImage();
+    Act(KeyButton("zis"), QAccessibleActionInterface::pressAction());  // as it is read
+    Handle();
+    ASSERT_EQ(bars().size(), 1u);
+    // YAMAHA plays cis an octave up.
+    EXPECT_EQ(Name(bars()[0]).toStdString(), "Zis, Taste zis eingestrichen, Dur");
+    EXPECT_FALSE(bars()[0]->state().invisible);
+    Act(Find(QAccessible::CheckBox, "Moll"), QAccessibleActionInterface::toggleAction());
+    Handle();
+    // The keys in the field's order ("ais,cis").
+    EXPECT_EQ(Name(bars()[0]).toStdString(), "Zis m, Tasten ahis, zis eingestrichen, Moll");
+    Key(Qt::Key_Tab);  // moving on changes no answer
+    Handle();
+    EXPECT_EQ(Name(bars()[0]).toStdString(), "Zis m, Tasten ahis, zis eingestrichen, Moll");
+    // The bar's pixel shows what was there before.
+    EXPECT_EQ(Widget(0)->grab().toImage().pixel(694, 494), before.pixel(694, 494));
+}
+
 TEST_F(AccessibleTree, BrandBoxIsNamedByWhatItChooses) {
     QAccessibleInterface* list = Find(QAccessible::ComboBox, "Keyboard-Familie");
     EXPECT_EQ(list->text(QAccessible::Value), "YAMAHA/Technics");

@@ -192,20 +192,22 @@ namespace melvora::testing {
 namespace {
 
 // What a screen reader is told of each result: after a key or a box always, after the family
-// list only a result that changed, after a chord played in never.
+// list a result that changed or of another family, after a chord played in nothing from the
+// shell (the MIDI feature says it once the playing rests).
 TEST(EventLoop, ResultsAreAnnouncedAsTheScreenReaderNeedsThem) {
     Harness h;
     h.fake.Click(1);             // c: YAMAHA plays it an octave up
     h.fake.Click(1);             // the same again: asked, so told again
     h.fake.Raise(BrandBox);      // the list's focus: the same result
+    h.fake.Choose(BrandBox, 3);  // Honer: the same result, of another family
     h.fake.Choose(BrandBox, 1);  // CASIO: the result changed
     h.fake.Click(MinorBox);
     h.Run();
     EXPECT_EQ(h.fake.announcements,
-              (std::vector<std::string>{"C, Taste c', Dur", "C, Taste c', Dur", "C, Taste c, Dur",
-                                        "Cm, Tasten c, d, Moll"}));
+              (std::vector<std::string>{"C, Taste c', Dur", "C, Taste c', Dur", "C, Taste c', Dur",
+                                        "C, Taste c, Dur", "Cm, Tasten c, d, Moll"}));
     SelectChord(h.app, ChordRequest{8, true, false, false});
-    EXPECT_EQ(h.fake.announcements.size(), 4u);
+    EXPECT_EQ(h.fake.announcements.size(), 5u);
 }
 
 }  // namespace

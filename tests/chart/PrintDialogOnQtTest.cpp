@@ -15,6 +15,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -119,6 +120,40 @@ TEST_F(PrintDialogOnQt, ButtonOpensThePreviewOfTheChosenFamily) {
         << seen.actions.join(u'|').toStdString();
     EXPECT_FALSE(seen.actions.contains(QStringLiteral("Print")))
         << seen.actions.join(u'|').toStdString();
+}
+
+// Without a mouse: Tab reaches the print button, Ctrl+P prints, and the page's content is a
+// table of text, each cell read as chord, keys and quality.
+TEST_F(PrintDialogOnQt, PreviewIsPrintedByKeyboardAndReadAsText) {
+    bool tabbed = false;
+    QKeySequence shortcut;
+    int rows = 0, columns = 0;
+    QString shown, spoken, head, name;
+    ClickChartButton(Casio, [&](QPrintPreviewDialog& dialog) {
+        for (const QToolButton* button : dialog.findChildren<QToolButton*>())
+            if (button->defaultAction() &&
+                button->defaultAction()->text() == QStringLiteral("Drucken")) {
+                tabbed = (button->focusPolicy() & Qt::TabFocus) != 0;
+                shortcut = button->defaultAction()->shortcut();
+            }
+        if (auto* table = dialog.findChild<QTableWidget*>()) {
+            rows = table->rowCount();
+            columns = table->columnCount();
+            name = table->accessibleName();
+            head = table->horizontalHeaderItem(2)->text();
+            shown = table->item(1, 2)->text();  // Cis, third column
+            spoken = table->item(1, 2)->data(Qt::AccessibleTextRole).toString();
+        }
+        dialog.reject();
+    });
+    EXPECT_TRUE(tabbed);
+    EXPECT_EQ(shortcut, QKeySequence(QKeySequence::Print));
+    EXPECT_EQ(rows, 12);
+    EXPECT_EQ(columns, 4);  // CASIO: Dur, Moll, Sept., Moll7
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_EQ(head.toStdString(), "Sept.");
+    EXPECT_EQ(shown.toStdString(), "Cis7: cis,d,e");
+    EXPECT_EQ(spoken.toStdString(), "Zis 7, Tasten zis, d, e, Sept.");
 }
 
 // Printing to a PDF file writes that one file and nothing beside it.

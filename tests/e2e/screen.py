@@ -29,6 +29,11 @@ BLACK_KEYS = {"cis": 70, "dis": 130, "fis": 243, "gis": 303, "ais": 362, "cis'":
 FRONT_Y, UPPER_Y, BLACK_Y = 420, 320, 320
 ALL_KEYS = ["c", "cis", "d", "dis", "e", "f", "fis", "g", "gis", "a", "ais", "h",
             "c'", "cis'", "d'", "dis'", "e'"]
+# Each key as assistive technology reads it: "cis" as a German voice says it right, the octave
+# in words.
+_NOTES = {"c": "c", "cis": "zis", "d": "d", "dis": "dis", "e": "e", "f": "f", "fis": "fis",
+          "g": "g", "gis": "gis", "a": "a", "ais": "ahis", "h": "h"}
+SPOKEN_KEYS = {**_NOTES, **{k + "'": v + " eingestrichen" for k, v in _NOTES.items()}}
 
 # Click points of the 27 key parts by id (interior points of each part's rectangle, off the
 # note labels and off the pixels a part shares with a neighbour), and the root each part selects

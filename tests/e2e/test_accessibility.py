@@ -7,11 +7,13 @@ import time
 
 import pytest
 
-from screen import ALL_KEYS, FAMILIES, HONER, ROLAND, ROOT_OF_KEY_PART
+from screen import ALL_KEYS, FAMILIES, HONER, ROLAND, ROOT_OF_KEY_PART, SPOKEN_KEYS
 from support.atspi import SETTLE_TIMEOUT, Recorder, poll
 from test_input import FAMILY_CASES
 
-KEY_NAMES = ["Taste " + key for key in ALL_KEYS]
+# Names and texts are read in their spoken form ("Taste zis eingestrichen", "Tasten g, a").
+KEY_NAMES = ["Taste " + SPOKEN_KEYS[key] for key in ALL_KEYS]
+WRITTEN_KEYS = {spoken: key for key, spoken in SPOKEN_KEYS.items()}
 LIT = "dr\u00fccken"  # "drücken", how a lit key's name ends
 NOTE_LABEL_TEXTS = {"c", "cis", "des", "d", "dis", "es", "e", "f", "fis", "ges", "g", "gis", "as",
                     "a", "ais", "Bb", "h/B"}
@@ -29,7 +31,7 @@ def accessible(bus, client, launch, screen_of, monkeypatch):
 
 
 def key_button(app, key, lit=False):
-    return app.find("push button", "Taste " + key + (", " + LIT if lit else ""))
+    return app.find("push button", "Taste " + SPOKEN_KEYS[key] + (", " + LIT if lit else ""))
 
 
 def choose_family(app, family):
@@ -47,7 +49,7 @@ def lit_keys(app):
     for button in app.all(lambda a: a.getRoleName() == "push button"):
         if "checked" in app.states(button):
             assert button.name.endswith(", " + LIT), button.name
-            lit.add(button.name[len("Taste "):-len(", " + LIT)])
+            lit.add(WRITTEN_KEYS[button.name[len("Taste "):-len(", " + LIT)]])
     return lit
 
 
@@ -90,14 +92,14 @@ def test_chords_by_actions(accessible, family, boxes, part, lit):
     if family != 0:
         choose_family(app, family)
     for box in boxes:
-        # With "Moll" ticked, Honer's second box reads "verm.".
-        name = "verm." if box == "7th." and family == HONER and "Moll" in boxes else box
+        # With "Moll" ticked, Honer's second box reads "verm.", spoken "vermindert".
+        name = "vermindert" if box == "7th." and family == HONER and "Moll" in boxes else box
         app.act(app.find("check box", name), "Toggle")
         assert app.wait_states(app.find("check box", name), present={"checked"}), name
     app.act(key_button(app, key, lit=key in lit_keys(app)), "Press")
     # The keys field names the keys without the apostrophe of the upper octave.
-    wanted = {k.rstrip("'") for k in lit}
-    keys_field = app.find("label", name_prefix="Taste(n) ")
+    wanted = {SPOKEN_KEYS[k.rstrip("'")] for k in lit}
+    keys_field = app.find("label", name_prefix="Tasten ")
     assert poll(lambda: named_keys(app.text(keys_field)) == wanted, SETTLE_TIMEOUT), \
         app.text(keys_field)
     assert keys_field.name == app.text(keys_field)
@@ -108,9 +110,9 @@ def test_chords_by_actions(accessible, family, boxes, part, lit):
 
 
 def named_keys(text):
-    """The key names of a keys field text "Taste(n) a,b,c"."""
-    prefix = "Taste(n) "
-    return set(text[len(prefix):].split(",")) if text and text.startswith(prefix) else None
+    """The key names of a keys field text "Tasten a, b, c" (shown "Taste(n) a,b,c")."""
+    prefix = "Tasten "
+    return set(text[len(prefix):].split(", ")) if text and text.startswith(prefix) else None
 
 
 def test_screen_reader_hears_gm_on_casio(accessible, client):
@@ -124,16 +126,16 @@ def test_screen_reader_hears_gm_on_casio(accessible, client):
         app.act(key_button(app, "g"), "Press")
         app.act(app.find("check box", "Moll"), "Toggle")
         title = app.find("label", name_prefix="QTB-Akkord ")
-        assert app.wait_text(title, "QTB-Akkord Gm") == "QTB-Akkord Gm"
-        assert app.wait_text(app.find("label", name_prefix="Taste(n)"), "Taste(n) g,a")
+        assert app.wait_text(title, "QTB-Akkord G m") == "QTB-Akkord G m"
+        assert app.wait_text(app.find("label", name_prefix="Tasten"), "Tasten g, a")
         quality = app.find("label", "Moll")
         assert app.text(quality) == "Moll"
         inserted = lambda text: lambda e: e[3] == text  # noqa: E731
-        assert recorder.heard("object:text-changed:insert", inserted("QTB-Akkord Gm"))
-        assert recorder.heard("object:text-changed:insert", inserted("Taste(n) g,a"))
+        assert recorder.heard("object:text-changed:insert", inserted("QTB-Akkord G m"))
+        assert recorder.heard("object:text-changed:insert", inserted("Tasten g, a"))
         assert recorder.heard("object:text-changed:insert", inserted("Moll"))
         assert recorder.heard("object:property-change:accessible-name",
-                              lambda e: e[1] == "QTB-Akkord Gm")
+                              lambda e: e[1] == "QTB-Akkord G m")
         assert recorder.heard("object:state-changed:checked",
                               lambda e: e[1] == "Taste a, " + LIT and e[2] == 1)
     finally:

@@ -9,7 +9,8 @@ import tempfile
 
 import pytest
 
-from screen import SETTLE_TIMEOUT, WINDOW_SIZE, WINDOW_TITLE, field_problems, keyboard_problems
+from screen import (SETTLE_TIMEOUT, SPOKEN_KEYS, WINDOW_SIZE, WINDOW_TITLE, field_problems,
+                    keyboard_problems)
 from support import fonts, png
 from support.wayland import Weston, find_area, wait_for
 from support.program import Program
@@ -125,10 +126,10 @@ C_MINOR_LIT = ["ais", "c'"]
 
 
 def keys_named(text):
-    """The key names of a keys field text "Taste(n) a,b,c" (written without the apostrophe of
-    the upper octave)."""
-    prefix = "Taste(n) "
-    return set(text[len(prefix):].split(",")) if text and text.startswith(prefix) else None
+    """The key names of a keys field text as read, "Tasten ahis, c" (shown "Taste(n) ais,c",
+    without the apostrophe of the upper octave)."""
+    prefix = "Tasten "
+    return set(text[len(prefix):].split(", ")) if text and text.startswith(prefix) else None
 
 
 def tick_moll(app):
@@ -145,9 +146,9 @@ def test_chord_through_accessibility(native, keep, bus, client, program_path, xs
     app = native.app
     tick_moll(app)
     title = app.find("label", name_prefix="QTB-Akkord")
-    assert app.wait_text(title, "QTB-Akkord Cm") == "QTB-Akkord Cm"
-    keys = app.find("label", name_prefix="Taste(n)")
-    assert keys_named(app.text(keys)) == {k.rstrip("'") for k in C_MINOR_LIT}
+    assert app.wait_text(title, "QTB-Akkord C m") == "QTB-Akkord C m"
+    keys = app.find("label", name_prefix="Tasten")
+    assert keys_named(app.text(keys)) == {SPOKEN_KEYS[k.rstrip("'")] for k in C_MINOR_LIT}
 
     seen = []
 

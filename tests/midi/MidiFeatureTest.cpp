@@ -735,6 +735,7 @@ TEST_F(MidiFeatureTest, AServerThatGoesAndComesBackIsSaidAndReconnected) {
     port->connectedDestination.clear();
     Pump();
     EXPECT_EQ(Status(), "MIDI: JACK fehlt");
+    EXPECT_EQ(fake.announcements, std::vector<std::string>{"MIDI: JACK fehlt"});
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("JACK-Server"), std::string::npos);
     EXPECT_EQ(fake.runningTimers.count(MidiFeature::SettleTimerId), 0u);
@@ -744,6 +745,8 @@ TEST_F(MidiFeatureTest, AServerThatGoesAndComesBackIsSaidAndReconnected) {
     EXPECT_EQ(port->connectedSource, "Player:out");
     EXPECT_EQ(port->connectedDestination, "Keyboard:in");
     EXPECT_EQ(Status(), "MIDI: Player:out");
+    const std::vector<std::string> said = {"MIDI: JACK fehlt", "MIDI: Player:out"};
+    EXPECT_EQ(fake.announcements, said);
     Play({0x90, 55, 100, 59, 100, 62, 100, 65, 100});
     RunOut(MidiFeature::SettleTimerId);
     EXPECT_EQ(Field(ChordTitleField), "G7");  // the c held before the loss is forgotten
@@ -958,6 +961,45 @@ TEST_F(MidiFeatureTest, BoxRulesHoldWithPlayedChordsAmongClicks) {
         EXPECT_GE(app.rootIndex, 1);
         EXPECT_LE(app.rootIndex, 17);
     }
+}
+
+// A chord played in is said once the playing rests, and of a burst only the last; keys that
+// make no chord, or one the family lacks, are said as the status writes them.
+TEST_F(MidiFeatureTest, ChordsPlayedInAreSaidOnceThePlayingRests) {
+    Start();
+    ChooseFamily(Casio);
+    fake.announcements.clear();  // the family's own result
+    PlayChord({60, 64, 67});
+    EXPECT_TRUE(fake.announcements.empty()) << "said before the playing rests";
+    ASSERT_EQ(fake.runningTimers.count(MidiFeature::SpeakTimerId), 1u);
+    EXPECT_EQ(fake.runningTimers.at(MidiFeature::SpeakTimerId), MidiFeature::SpeakMilliseconds);
+    PlayChord({67, 70, 74});  // Gm, before the C was said
+    RunOut(MidiFeature::SpeakTimerId);
+    EXPECT_EQ(fake.announcements, std::vector<std::string>{"Gm, Tasten g, a, Moll"});
+
+    Play({0x90, 60, 90, 66, 90});
+    RunOut(MidiFeature::SettleTimerId);
+    RunOut(MidiFeature::SpeakTimerId);
+    Play({0x80, 60, 0, 66, 0});
+    ChooseFamily(Yamaha);
+    fake.announcements.pop_back();  // the family's own result
+    PlayChord({60, 64, 67, 71});
+    RunOut(MidiFeature::SpeakTimerId);
+    const std::vector<std::string> said = {"Gm, Tasten g, a, Moll", "kein Akkord: c,fis",
+                                           "C maj7: Maj7 fehlt bei dieser Marke"};
+    EXPECT_EQ(fake.announcements, said);
+}
+
+// With "Gespielte Akkorde ansagen" unticked chords played in are shown and not said.
+TEST_F(MidiFeatureTest, ChordsPlayedInAreNotSaidWhenSwitchedOff) {
+    MidiChoice quiet{"Keyboard:out", "", 0, 1, false};
+    quiet.speakChords = false;
+    settings.stored = quiet;
+    Start();
+    PlayChord({57, 60, 64});
+    EXPECT_EQ(Field(ChordTitleField), "Am");
+    EXPECT_EQ(fake.runningTimers.count(MidiFeature::SpeakTimerId), 0u);
+    EXPECT_TRUE(fake.announcements.empty());
 }
 
 }  // namespace

@@ -45,6 +45,13 @@ struct SoundPanel : ::testing::Test {
     bool Ticked() const { return h.Tick(SoundBox) == 1; }
     bool Enabled() const { return h.fake.At(SoundBox).enabled; }
     const std::string& Status() const { return h.Text(SoundStatusField); }
+    // What was announced of the sound (the results announced beside it left out).
+    std::vector<std::string> SaidOfSound() const {
+        std::vector<std::string> said;
+        for (const std::string& text : h.fake.announcements)
+            if (text.starts_with("kein Ton") || text.starts_with("Klavier")) said.push_back(text);
+        return said;
+    }
 
     Harness h;
     FakeSoundMemory memory;
@@ -63,7 +70,7 @@ TEST_F(SoundPanel, StartsOffAndLoadsNothingWhileOff) {
     const auto& status = h.fake.At(SoundStatusField);
     EXPECT_EQ((std::vector<int>{status.x, status.y, status.w, status.h}),
               (std::vector<int>{600, 345, 95, 44}));
-    EXPECT_FALSE(status.accessibleName.empty());
+    EXPECT_TRUE(status.accessibleName.empty()) << "its text is read, and nothing when empty";
     EXPECT_EQ(status.font, h.app.panelFont);
 
     h.fake.Click(KeyE);
@@ -210,6 +217,7 @@ TEST_F(LostDriver, IsSaidOnceAndComesBackByItself) {
     Watch();
     EXPECT_EQ(Status(), LostStatus);
     Watch();
+    EXPECT_EQ(SaidOfSound(), (std::vector<std::string>{PlayingStatus, LostStatus}));
     h.fake.Click(MinorBox);  // nothing to play it on
     h.Run();
     Watch();
@@ -218,6 +226,7 @@ TEST_F(LostDriver, IsSaidOnceAndComesBackByItself) {
     record.serverUp = true;
     Watch();
     EXPECT_EQ(Status(), PlayingStatus);
+    EXPECT_EQ(SaidOfSound(), (std::vector<std::string>{PlayingStatus, LostStatus, PlayingStatus}));
     EXPECT_EQ(record.reconnects, 1);
     h.fake.Click(KeyE);
     h.Run();
@@ -303,6 +312,8 @@ TEST_P(ComesBack, IsSaidOnceKeepsTheChoiceAndSoundsWhenItIsThere) {
     Watch();
     Watch();
     EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(SaidOfSound(), std::vector<std::string>{c.status})
+        << "said once, wherever the focus is";
     // Off and on again while it is still missing: no watch while off, the status again when on.
     h.fake.Click(SoundBox);
     h.Run();
@@ -312,6 +323,7 @@ TEST_P(ComesBack, IsSaidOnceKeepsTheChoiceAndSoundsWhenItIsThere) {
     h.Run();
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(record.chords, Chords{});
+    EXPECT_EQ(SaidOfSound(), (std::vector<std::string>{c.status, c.status})) << "asked again";
 
     record.check = {};
     record.serverUp = true;
@@ -325,6 +337,7 @@ TEST_P(ComesBack, IsSaidOnceKeepsTheChoiceAndSoundsWhenItIsThere) {
     EXPECT_EQ(Status(), playing);
     EXPECT_EQ(record.opened, 1);
     EXPECT_EQ(capture.Take(), c.line) << "said once, and nothing when it comes";
+    EXPECT_EQ(SaidOfSound(), (std::vector<std::string>{c.status, c.status, playing}));
 }
 
 const std::string NoServerLine = "melvora: kein Ton: kein Tonserver erreichbar\n";

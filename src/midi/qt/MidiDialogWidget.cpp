@@ -81,6 +81,9 @@ MidiDialogWidget::MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
                                      "JACK-Server gefunden."),
                       this);
     note->setWordWrap(true);
+    // Read with a pause where the eye sees a colon, which a speech server names as a sign.
+    note->setAccessibleName(
+        QStringLiteral("MIDI nicht verfügbar, kein ALSA-Sequencer und kein JACK-Server gefunden."));
     note->setVisible(!available);
     layout->addWidget(note);
 
@@ -109,6 +112,10 @@ MidiDialogWidget::MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
     sendBox->setChecked(current.sendKeys);
     sendBox->setAccessibleName(QStringLiteral("Einfinger-Tasten senden"));
     layout->addWidget(sendBox);
+    speakBox = new QCheckBox(QStringLiteral("&Gespielte Akkorde ansagen"), this);
+    speakBox->setChecked(current.speakChords);
+    speakBox->setAccessibleName(QStringLiteral("Gespielte Akkorde ansagen"));
+    layout->addWidget(speakBox);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -130,6 +137,7 @@ MidiChoice MidiDialogWidget::Choice() const {
     c.inputChannel = inputChannelBox->currentData().toInt();
     c.outputChannel = outputChannelBox->currentData().toInt();
     c.sendKeys = sendBox->isChecked();
+    c.speakChords = speakBox->isChecked();
     c.splitNote = splitBox->currentData().toInt();
     return c;
 }

@@ -28,7 +28,8 @@ public:
     QComboBox* outputChannelBox = nullptr;
     QComboBox* splitBox = nullptr;  // "ganze Tastatur" or the lowest key left to the melody
     QCheckBox* sendBox = nullptr;
-    QLabel* note = nullptr;  // says when no MIDI system answers
+    QCheckBox* speakBox = nullptr;  // "Gespielte Akkorde ansagen", for a screen reader
+    QLabel* note = nullptr;         // says when no MIDI system answers
 };
 
 }  // namespace melvora::qt

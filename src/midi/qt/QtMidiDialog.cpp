@@ -28,6 +28,7 @@ std::optional<MidiChoice> QtMidiSettings::Load() {
     c.outputChannel = std::clamp(s.Value(QStringLiteral("MIDI/outputChannel"), 1).toInt(), 1, 16);
     c.sendKeys = s.Value(QStringLiteral("MIDI/sendKeys"), false).toBool();
     c.splitNote = std::clamp(s.Value(QStringLiteral("MIDI/splitNote"), 0).toInt(), 0, 127);
+    c.speakChords = s.Value(QStringLiteral("MIDI/speakChords"), true).toBool();
     return c;
 }
 
@@ -40,6 +41,7 @@ std::string QtMidiSettings::Save(const MidiChoice& c) {
         {QStringLiteral("MIDI/outputChannel"), c.outputChannel},
         {QStringLiteral("MIDI/sendKeys"), c.sendKeys},
         {QStringLiteral("MIDI/splitNote"), c.splitNote},
+        {QStringLiteral("MIDI/speakChords"), c.speakChords},
     };
     std::string cause;
     for (const auto& [key, value] : values) {

@@ -91,6 +91,14 @@ public:
         }
         return state;
     }
+    // The keyboard's help, with the key the focus comes in on.
+    QString text(QAccessible::Text which) const override {
+        KeyboardFocus* keyboard = KeyboardOf(widget());
+        if (which == QAccessible::Description && keyboard && keyboard->HelpDue() &&
+            keyboard->KeyWidget(keyboard->Current()) == widget())
+            return keyboard->accessibleDescription();
+        return QAccessibleWidget::text(which);
+    }
     QStringList actionNames() const override {
         if (!KeyboardOf(widget())) return {};
         return {pressAction(), setFocusAction()};
@@ -409,6 +417,12 @@ public:
         : QAccessibleWidget(announcer, QAccessible::Notification) {}
 };
 
+// Reads the window's answer as its name.
+class AnswerBarAccessible final : public QAccessibleWidget {
+public:
+    explicit AnswerBarAccessible(AnswerBar* bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
+};
+
 // A control of the main window: its child, or on the canvas it scrolls on a small screen.
 bool OnMainWindow(const QWidget* control) {
     const QWidget* up = control->parentWidget();
@@ -427,6 +441,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (QComboBox* list = PlainList(widget)) return new ListAccessible(list);
     if (auto* announcer = dynamic_cast<Announcer*>(widget))
         return new AnnouncerAccessible(announcer);
+    if (auto* bar = dynamic_cast<AnswerBar*>(widget)) return new AnswerBarAccessible(bar);
     if (auto* box = dynamic_cast<CheckBoxControl*>(widget)) return new BoxAccessible(box);
     if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
         if (QComboBox* list = ListOfView(view)) return new OpenListAccessible(view, list);
@@ -503,6 +518,17 @@ void Announcer::Say(const QString& text) {
     hide();
     if (accessibleName() != text) setAccessibleName(text);  // Qt tells every setting
     show();
+}
+
+AnswerBar::AnswerBar(QWidget* window) : QWidget(window) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(694, 494, 1, 1);  // beside the announcer's pixel
+    show();
+}
+
+void AnswerBar::SetAnswer(const QString& text) {
+    if (accessibleName() != text) setAccessibleName(text);
 }
 
 void TellKeyFocus(QWidget* part) {

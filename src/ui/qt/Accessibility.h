@@ -41,6 +41,14 @@ public:
     void Say(const QString& text);
 };
 
+// The window's answer as assistive technology reads it again (a screen reader's status bar
+// command): a status bar on one pixel of the panel that it never paints.
+class AnswerBar final : public QWidget {
+public:
+    explicit AnswerBar(QWidget* window);
+    void SetAnswer(const QString& text);
+};
+
 // Tells assistive technology that the text of a field changed from `before` to `now`.
 void TellTextChange(QWidget* field, const QString& before, const QString& now);
 // Tells assistive technology that the focus is on key `part` (inside the keyboard control).

@@ -139,6 +139,7 @@ void KeyboardFocus::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
+    helpDue_ = false;
     Choose(target);
 }
 
@@ -176,6 +177,7 @@ void KeyboardFocus::paintEvent(QPaintEvent*) {
 
 void KeyboardFocus::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    helpDue_ = true;
     update(FocusRect(current_));
     // Qt tells the focus on the keyboard itself after this handler; the key's comes after it,
     // so that the key is where assistive technology last saw the focus go.

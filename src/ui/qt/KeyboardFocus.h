@@ -38,6 +38,9 @@ public:
     void Choose(int index);
     // Makes key `index` current and gives the keyboard the focus, choosing nothing.
     void FocusKey(int index);
+    // Whether the keyboard's help is due with its current key: from the focus coming in until
+    // the first key stroke taken, so that it is heard on entering, not on every key.
+    bool HelpDue() const { return helpDue_ && hasFocus(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -65,6 +68,7 @@ private:
     };
     std::map<int, Adopted> adopted_;  // every control adopted, by id
     int current_ = 0;
+    bool helpDue_ = false;
 };
 
 }  // namespace melvora::qt

@@ -144,6 +144,11 @@ QStringList QtToolkit::BoxChanges() {
                                                    : QStringLiteral(" ausgeblendet"));
         }
         control.heard = now;
+        const bool checked = box->isChecked();
+        if (checked != control.heardChecked && userInput_ && !box->hasFocus() && now.second)
+            changes << now.first + (checked ? QStringLiteral(" gew\u00e4hlt")
+                                            : QStringLiteral(" abgew\u00e4hlt"));
+        control.heardChecked = checked;
     }
     return changes;
 }
@@ -165,6 +170,24 @@ void QtToolkit::TellChanges() {
     if (!window_ || !QAccessible::isActive()) return;  // nobody listens: nothing is made
     if (!announcer_) announcer_ = new qt::Announcer(window_.get());
     announcer_->Say(text);
+}
+
+void QtToolkit::SetAnswer(const std::string& text) {
+    if (!window_) return;
+    // Made with the first answer, after start-up; it paints nothing.
+    if (!answerBar_) answerBar_ = new qt::AnswerBar(window_.get());
+    answerBar_->SetAnswer(Latin1(SpokenForm(text)));
+}
+
+void QtToolkit::FocusAtStart(int id) {
+    // The window was shown once the accessibility bridge stood, where a reader listens.
+    if (!QAccessible::isActive()) return;
+    QWidget* widget = WidgetOf(id);
+    if (!widget) return;
+    if (const int key = keyboard_ ? keyboard_->KeyIndexOf(widget) : -1; key >= 0)
+        keyboard_->FocusKey(key);
+    else
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 void QtToolkit::Announce(const std::string& text) {

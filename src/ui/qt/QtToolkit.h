@@ -33,6 +33,7 @@ namespace melvora {
 
 namespace qt {
 class Announcer;
+class AnswerBar;
 class KeyboardFocus;
 class MainWindowWidget;
 class PostedEventSink;
@@ -132,6 +133,8 @@ public:
     void GroupKeys(const std::string& name, const std::string& description,
                    std::span<const PictureKey> keys, std::span<const int> decorations) override;
     void Announce(const std::string& text) override;
+    void SetAnswer(const std::string& text) override;
+    void FocusAtStart(int id) override;
 
     int WaitForEvent() override;
     int EventControl() override;
@@ -157,6 +160,7 @@ private:
         bool named = true;
         // A check box as assistive technology last heard of it: its text and whether shown.
         std::optional<std::pair<QString, bool>> heard;
+        bool heardChecked = false;  // and whether ticked
     };
 
     // The one way a control comes to be: the control under id if it is of this kind (and true),
@@ -172,7 +176,8 @@ private:
     void ShowFieldText(int id, QLabel& label, const std::string& text);
     void ClearNamesNotGiven();
     // The check boxes renamed, shown or hidden since the last flush, as heard ("7th. wird
-    // verm."), where the user is to hear of it.
+    // verm."), where the user is to hear of it; and those the input unticked or ticked beside
+    // the box it worked ("Moll abgewählt"), whose own tick the screen reader tells.
     QStringList BoxChanges();
     // Says what the handling announced and BoxChanges as one notification.
     void TellChanges();
@@ -193,6 +198,7 @@ private:
     QPointer<qt::KeyboardFocus> keyboard_;  // owned by the window
     QPointer<qt::Announcer> announcer_;     // owned by the window; made when first needed
     QStringList announcements_;             // given since the last flush
+    QPointer<qt::AnswerBar> answerBar_;     // owned by the window; made with the first answer
     bool userInput_ = false;                // the event taken last came from the user's input
     QString lastNotification_;
     QImage icon_;

@@ -41,6 +41,17 @@ DefaultModule logger
 DefaultLanguage "de"
 LogLevel 3
 """
+DEBIAN_SPEECHD_CONF = "/etc/speech-dispatcher/speechd.conf"
+
+
+def debian_symbol_settings(path=DEBIAN_SPEECHD_CONF):
+    """The symbol processing lines of Debian's own speechd.conf (the level up to which the
+    server says signs in words, and its tables): what the voice gets is the text after them."""
+    with open(path, encoding="utf-8") as f:
+        lines = [line.strip() for line in f if line.startswith("SymbolsPreproc")]
+    if not any(line.startswith("SymbolsPreprocFile") for line in lines):
+        raise StartError(f"{path} names no symbol tables")
+    return "\n".join(lines) + "\n"
 
 # One line per utterance: the wall-clock time it reached the module, a blank, the text. The
 # delimiter is a tab, which Orca never speaks: the module would otherwise cut an utterance into a
@@ -119,9 +130,14 @@ class ScreenReader:
         env["SPEECHD_ADDRESS"] = self._start_speech(env)
         self.env_ = env
         debug = os.environ.get("MELVORA_ORCA_DEBUG")  # a file for Orca's own debug output
+        # Orca asks the speech server for its locale's language, German as a German player's
+        # (LC_CTYPE, which Orca reads for it; its own messages follow LANG and stay English):
+        # the German symbol table and voice get the text. No German locale need be installed:
+        # Python is kept from replacing the unknown one.
         self.orca = self._spawn("orca", ["orca"]
                                 + (["--debug", f"--debug-file={debug}"] if debug else []),
-                                dict(env, PYTHONPATH=ORCA_NAME))
+                                dict(env, PYTHONPATH=ORCA_NAME, LC_CTYPE="de_DE.UTF-8",
+                                     PYTHONCOERCECLOCALE="0"))
         # Orca greets once it listens; before that keys and events pass unheard.
         if not self.wait_for(0, lambda text: bool(text), START_TIMEOUT):
             raise StartError(f"Orca said nothing at start-up; its log: {self.log('orca')!r}; "
@@ -148,7 +164,7 @@ class ScreenReader:
         conf = self._folder("speechd")
         self._folder("speechd", "modules")
         with open(os.path.join(conf, "speechd.conf"), "w") as f:
-            f.write(SPEECHD_CONF)
+            f.write(SPEECHD_CONF + debian_symbol_settings())
         with open(os.path.join(conf, "modules", "logger.conf"), "w") as f:
             f.write(LOGGER_CONF.format(spoken=self.spoken_path))
         socket = os.path.join(env["XDG_RUNTIME_DIR"], "speechd.sock")
@@ -207,11 +223,11 @@ class ScreenReader:
             return time.time() - last > seconds
         return poll(settled, timeout, interval=0.05)
 
-    def key(self, name):
-        """Types a key (an xdotool key name such as "Down", "shift+g", "space") on the display;
-        returns the time it was sent."""
+    def key(self, *names):
+        """Types keys (xdotool key names such as "Down", "shift+g", "space"), 30 ms apart, on
+        the display; returns the time the first was sent."""
         sent = time.time()
-        subprocess.run(["xdotool", "key", "--delay", "30", name], env=self.env_, check=True,
+        subprocess.run(["xdotool", "key", "--delay", "30", *names], env=self.env_, check=True,
                        timeout=30)
         return sent
 

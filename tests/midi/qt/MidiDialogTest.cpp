@@ -60,6 +60,9 @@ TEST(MidiDialog, ShowsTheCurrentChoiceAndGivesTheNewOne) {
     d.outputChannelBox->setCurrentIndex(15);
     d.sendBox->setChecked(false);
     EXPECT_EQ(d.Choice(), (MidiChoice{"", "", 0, 16, false}));
+    EXPECT_TRUE(d.speakBox->isChecked());  // chords played in are said unless switched off
+    d.speakBox->setChecked(false);
+    EXPECT_FALSE(d.Choice().speakChords);
 }
 
 TEST(MidiDialog, KeepsARememberedPortThatIsNotThereNow) {
@@ -119,17 +122,17 @@ TEST(MidiDialog, TabFollowsTheRows) {
         if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
         w = w->nextInFocusChain();
     } while (w != d.sourceBox && order.size() < 20);
-    ASSERT_GE(order.size(), 6u);
-    EXPECT_EQ(std::vector<QWidget*>(order.begin(), order.begin() + 6),
+    ASSERT_GE(order.size(), 7u);
+    EXPECT_EQ(std::vector<QWidget*>(order.begin(), order.begin() + 7),
               (std::vector<QWidget*>{d.sourceBox, d.inputChannelBox, d.splitBox, d.destinationBox,
-                                     d.outputChannelBox, d.sendBox}));
+                                     d.outputChannelBox, d.sendBox, d.speakBox}));
 }
 
 TEST(MidiDialog, EveryControlHasAnAccessibleName) {
     qt::MidiDialogWidget d(Sources, Destinations, MidiChoice{}, true);
     for (QWidget* w :
          std::initializer_list<QWidget*>{d.sourceBox, d.destinationBox, d.inputChannelBox,
-                                         d.splitBox, d.outputChannelBox, d.sendBox}) {
+                                         d.splitBox, d.outputChannelBox, d.sendBox, d.speakBox}) {
         EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
     }
 }
@@ -165,6 +168,10 @@ TEST(MidiSettings, NothingUntilSavedThenTheSavedChoice) {
     const MidiChoice split{"", "", 0, 1, false, 55};
     settings.Save(split);
     EXPECT_EQ(QtMidiSettings().Load(), split);
+    MidiChoice quiet;
+    quiet.speakChords = false;
+    settings.Save(quiet);
+    EXPECT_EQ(QtMidiSettings().Load(), quiet);
 }
 
 }  // namespace

@@ -51,6 +51,25 @@ TEST_F(Notifications, InputHandledIsToldAsOne) {
     EXPECT_EQ(toolkit.LastNotification(), "maj7 ausgeblendet");
 }
 
+// A box the input unticked beside the one it worked is told; the worked box's own tick is the
+// screen reader's to tell, and a tick set without input is told by nobody.
+TEST_F(Notifications, BoxesUntickedBesideTheOneWorkedAreTold) {
+    CreateStartupControls(toolkit);
+    toolkit.SetHidden(93, 0);
+    toolkit.SetState(91, 1);
+    toolkit.SetState(92, 1);
+    toolkit.ApplyPendingChanges();
+    EXPECT_EQ(toolkit.LastNotification(), "");
+    Widget(93)->setFocus();
+    QTest::keyClick(Widget(93), Qt::Key_Space);
+    HandleInput([&] {
+        toolkit.SetState(91, 0);
+        toolkit.SetState(92, 0);
+    });
+    EXPECT_EQ(toolkit.LastNotification().toStdString(),
+              "Moll abgew\xC3\xA4hlt. 7th. abgew\xC3\xA4hlt");
+}
+
 // A box renamed without the user's input is told only while it has the focus.
 TEST_F(Notifications, BoxRenamedElsewhereOnlyWhenFocused) {
     CreateStartupControls(toolkit);
