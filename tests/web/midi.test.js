@@ -15,8 +15,8 @@ async function connect(page) {
   await page.click('#c302');
   const dialog = page.locator('dialog.midi');
   await dialog.waitFor();
-  await dialog.getByLabel('Eingang').selectOption('Test-Keyboard');
-  await dialog.getByLabel('Ausgang').selectOption('Test-Keyboard');
+  await dialog.getByLabel('MIDI-Eingang', {exact: true}).selectOption({label: 'Test-Keyboard'});
+  await dialog.getByLabel('MIDI-Ausgang', {exact: true}).selectOption({label: 'Test-Keyboard'});
   await dialog.getByLabel('Einfinger-Tasten senden').check();
   await dialog.getByRole('button', {name: 'OK'}).click();
   await dialog.waitFor({state: 'detached'});
