@@ -135,8 +135,12 @@ void WebToolkit::SetAccessibleName(int id, const std::string& name) {
     if (Control* c = Find(id)) c->accessibleName = Latin1ToUtf8(name);
 }
 
-void WebToolkit::SetAccessibleChecked(int id, bool checked) {
-    if (Control* c = Find(id)) c->accessibleChecked = checked;
+// A lit key says so in its name ("Taste e, drücken"), which the page shows; a state of its own
+// would be said a second time after the key itself when it changes with the focus.
+void WebToolkit::SetAccessibleChecked(int, bool) {}
+
+void WebToolkit::Announce(const std::string& text) {
+    if (!text.empty()) announcements_.push_back(Latin1ToUtf8(text));
 }
 
 void WebToolkit::GroupKeys(const std::string& name, const std::string& description,
@@ -154,6 +158,7 @@ void WebToolkit::GroupKeys(const std::string& name, const std::string& descripti
              others.data(), static_cast<int>(parts.size()), decorations.data(),
              static_cast<int>(decorations.size()));
     if (!keys_.Empty()) mv_current_key(keys_.Key(0).part, keys_.Key(0).otherPart);
+    shownKey_ = 0;
 }
 
 void WebToolkit::PostEvent(int kind, int control, std::span<const unsigned char> payload) {
@@ -175,6 +180,7 @@ void WebToolkit::ReleaseAll() {
     wanted_.clear();
     shown_.clear();
     dirty_.clear();
+    heardBoxes_.clear();
 }
 
 void WebToolkit::Run(int kind, int control, std::vector<unsigned char> payload) {
@@ -188,16 +194,14 @@ void WebToolkit::Run(int kind, int control, std::vector<unsigned char> payload) 
 
 void WebToolkit::Deliver(int kind, int control, int value, std::vector<unsigned char> payload) {
     if (kind == ControlEvent) {
+        userInput_ = true;
         const auto it = wanted_.find(control);
         if (it == wanted_.end()) return;
         Control& c = it->second;
         // The page has already ticked the box or chosen the item.
         if (c.kind == CheckBox || c.kind == DropDownList) c.state = shown_[control].state = value;
         if (c.kind == Picture)
-            if (const int key = keys_.KeyOfPart(control); key >= 0) {
-                keys_.SetCurrent(key);
-                mv_current_key(keys_.Key(key).part, keys_.Key(key).otherPart);
-            }
+            if (const int key = keys_.KeyOfPart(control); key >= 0) keys_.SetCurrent(key);
     }
     Run(kind, control, std::move(payload));
     Flush();
@@ -207,7 +211,7 @@ bool WebToolkit::DeliverKey(int code, bool shifted) {
     const int target = keys_.Target(code, shifted);
     if (target < 0) return false;
     keys_.SetCurrent(target);
-    mv_current_key(keys_.Key(target).part, keys_.Key(target).otherPart);
+    userInput_ = true;
     Run(ControlEvent, keys_.Key(target).part, {});
     Flush();
     return true;
@@ -226,6 +230,40 @@ void WebToolkit::Flush() {
     std::vector<int> ids;
     ids.swap(dirty_);
     for (int id : ids) Show(id, wanted_[id]);
+    // The current key moves once it reads as lit: a screen reader says it whole, in one go;
+    // then what the step changed is said.
+    if (!keys_.Empty() && keys_.Current() != shownKey_) {
+        shownKey_ = keys_.Current();
+        mv_current_key(keys_.Key(shownKey_).part, keys_.Key(shownKey_).otherPart);
+    }
+    TellChanges();
+}
+
+// One sentence each; a text that ends in a full stop of its own ("verm.") takes no other.
+void WebToolkit::TellChanges() {
+    std::vector<std::string> said = std::move(announcements_);
+    announcements_.clear();
+    for (const auto& [id, box] : shown_) {
+        if (box.kind != CheckBox) continue;
+        const std::pair<std::string, bool> now{box.text, !box.hidden};
+        const auto heard = heardBoxes_.find(id);
+        if (heard != heardBoxes_.end() && heard->second != now && userInput_) {
+            const auto& [before, shownBefore] = heard->second;
+            if (now.second && shownBefore)
+                said.push_back(before + " wird " + now.first);
+            else
+                said.push_back(now.first + (now.second ? " eingeblendet" : " ausgeblendet"));
+        }
+        heardBoxes_[id] = now;
+    }
+    userInput_ = false;
+    if (said.empty()) return;
+    std::string text;
+    for (const std::string& part : said) {
+        if (!text.empty()) text += text.back() == '.' ? " " : ". ";
+        text += part;
+    }
+    mv_announce(text.c_str());
 }
 
 void WebToolkit::Show(int id, const Control& wanted) {
@@ -252,8 +290,6 @@ void WebToolkit::Show(int id, const Control& wanted) {
     if (shown.picture != wanted.picture) mv_show_picture(id, wanted.picture);
     if (shown.accessibleName != wanted.accessibleName)
         mv_accessible_name(id, wanted.accessibleName.c_str());
-    if (shown.accessibleChecked != wanted.accessibleChecked)
-        mv_accessible_checked(id, wanted.accessibleChecked);
     shown = wanted;
 }
 
