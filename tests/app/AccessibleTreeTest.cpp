@@ -19,6 +19,24 @@ namespace {
 constexpr std::array<const char*, 17> kKeys = {"c",   "cis",  "d",   "dis",  "e",   "f",
                                                "fis", "g",    "gis", "a",    "ais", "h",
                                                "c'",  "cis'", "d'",  "dis'", "e'"};
+// The same keys as assistive technology reads them, the octave mark said in words.
+constexpr std::array<const char*, 17> kSpokenKeys = {"c",
+                                                     "zis",
+                                                     "d",
+                                                     "dis",
+                                                     "e",
+                                                     "f",
+                                                     "fis",
+                                                     "g",
+                                                     "gis",
+                                                     "a",
+                                                     "ahis",
+                                                     "h",
+                                                     "c eingestrichen",
+                                                     "zis eingestrichen",
+                                                     "d eingestrichen",
+                                                     "dis eingestrichen",
+                                                     "e eingestrichen"};
 // Upper parts of the white keys: pictures that only show more of a key.
 constexpr std::array<int, 10> kUpperParts = {2, 5, 8, 10, 13, 16, 19, 21, 24, 27};
 constexpr std::array<int, 24> kNoteLabels = {42, 43, 73, 44, 48, 78, 46, 80, 79, 89, 52, 54,
@@ -117,7 +135,7 @@ TEST_F(AccessibleTree, EachKeyIsOnePushButtonWithAPressActionInsideTheKeyboard) 
         QAccessibleInterface* key = keyboard->child(i);
         SCOPED_TRACE(kKeys[i]);
         EXPECT_EQ(key->role(), QAccessible::Button);
-        EXPECT_EQ(Name(key), QString::fromLatin1("Taste ") + kKeys[i]);
+        EXPECT_EQ(Name(key), QString::fromLatin1("Taste ") + kSpokenKeys[i]);
         EXPECT_TRUE(Actions(key).contains(QAccessibleActionInterface::pressAction()));
         EXPECT_FALSE(key->rect().isEmpty());
     }
@@ -169,23 +187,23 @@ TEST_P(ByActions, RunTheCycleAsTheMouseDoes) {
     }
     EXPECT_EQ(CheckedKeys(), lit);
     std::string keysText = Text(Face(Widget(KeysField))).toStdString();
-    ASSERT_EQ(keysText.rfind("Taste(n) ", 0), 0u) << keysText;
+    ASSERT_EQ(keysText.rfind("Tasten ", 0), 0u) << keysText;
     std::set<std::string> named;
-    for (std::size_t at = 9; at <= keysText.size();) {
+    for (std::size_t at = 7; at <= keysText.size();) {
         const std::size_t comma = std::min(keysText.find(',', at), keysText.size());
         named.insert("Taste " + keysText.substr(at, comma - at) +
                      ", dr\xC3\xBC"
                      "cken");
-        at = comma + 1;
+        at = comma + 2;  // after ", "
     }
     EXPECT_EQ(CheckedKeys(), named);
 }
 
 const ActionCase kActionCases[] = {
-    {"YamahaEMinor", 0, true, "e", "QTB-Akkord Em", "Moll"},
-    {"CasioGMinor", 1, true, "g", "QTB-Akkord Gm", "Moll"},
+    {"YamahaEMinor", 0, true, "e", "QTB-Akkord E m", "Moll"},
+    {"CasioGMinor", 1, true, "g", "QTB-Akkord G m", "Moll"},
     {"RolandFMajor", 2, false, "f", "QTB-Akkord F", "Dur"},
-    {"HonerAMinor", 3, true, "a", "QTB-Akkord Am", "Moll"},
+    {"HonerAMinor", 3, true, "a", "QTB-Akkord A m", "Moll"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Chords, ByActions, ::testing::ValuesIn(kActionCases),

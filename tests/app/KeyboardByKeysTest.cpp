@@ -18,6 +18,24 @@ namespace {
 constexpr std::array<const char*, 17> kKeys = {"c",   "cis",  "d",   "dis",  "e",   "f",
                                                "fis", "g",    "gis", "a",    "ais", "h",
                                                "c'",  "cis'", "d'",  "dis'", "e'"};
+// The same keys as assistive technology reads them, the octave mark said in words.
+constexpr std::array<const char*, 17> kSpokenKeys = {"c",
+                                                     "zis",
+                                                     "d",
+                                                     "dis",
+                                                     "e",
+                                                     "f",
+                                                     "fis",
+                                                     "g",
+                                                     "gis",
+                                                     "a",
+                                                     "ahis",
+                                                     "h",
+                                                     "c eingestrichen",
+                                                     "zis eingestrichen",
+                                                     "d eingestrichen",
+                                                     "dis eingestrichen",
+                                                     "e eingestrichen"};
 constexpr std::array<int, 17> kMainPart = {1,  3,  4,  6,  7,  9,  11, 12, 14,
                                            15, 17, 18, 20, 22, 23, 25, 26};
 
@@ -152,8 +170,8 @@ TEST_F(KeyboardByKeys, RightWalksEveryKeyInTurn) {
         const std::vector<int> raised = Handle();
         ASSERT_EQ(raised.size(), 1u) << kKeys[i];
         const QString name = Widget(raised[0])->accessibleName();
-        EXPECT_TRUE(name == QString::fromLatin1("Taste ") + kKeys[i] ||
-                    name.startsWith(QString::fromLatin1("Taste ") + kKeys[i] + ","))
+        EXPECT_TRUE(name == QString::fromLatin1("Taste ") + kSpokenKeys[i] ||
+                    name.startsWith(QString::fromLatin1("Taste ") + kSpokenKeys[i] + ","))
             << name.toStdString();
     }
 }

@@ -81,8 +81,8 @@ TEST_F(WindowOnQt, RoadOfOneClickOnRealWidgets) {
     Click(MinorBox);
     Click(7);  // the front part of e
     Play();
-    EXPECT_EQ(SpokenName(ChordTitleField), "QTB-Akkord Em");
-    EXPECT_EQ(SpokenName(KeysField), "Taste(n) dis,e");
+    EXPECT_EQ(SpokenName(ChordTitleField), "QTB-Akkord E m");
+    EXPECT_EQ(SpokenName(KeysField), "Tasten dis, e");
     EXPECT_EQ(SpokenName(QualityField), "Moll");
     const QImage shot = Widget(0)->grab().toImage();
     EXPECT_EQ(shot.pixelColor(150, 420), QColor(101, 92, 226));   // e, front part
@@ -97,7 +97,7 @@ TEST_F(WindowOnQt, TwoQuickClicksOnABoxActInTurn) {
     Play();
     EXPECT_FALSE(static_cast<QCheckBox*>(Widget(SeventhBox))->isChecked());
     EXPECT_EQ(SpokenName(ChordTitleField), "QTB-Akkord C");
-    EXPECT_EQ(SpokenName(KeysField), "Taste(n) c");
+    EXPECT_EQ(SpokenName(KeysField), "Tasten c");
 }
 
 TEST_F(WindowOnQt, EveryControlHasASpokenName) {
@@ -112,14 +112,14 @@ TEST_F(WindowOnQt, EveryControlHasASpokenName) {
         {MajorSeventhBox, "maj7"},
         {BrandBox, "Keyboard-Familie"},
         {ChordTitleField, "QTB-Akkord C maj7"},
-        {KeysField, "Taste(n) h,c"},
+        {KeysField, "Tasten h, c"},
         {QualityField, "Maj7"},
         {1, "Taste c"},
         {18, QString::fromLatin1("Taste h, dr\xFC"
                                  "cken")},
-        {20, QString::fromLatin1("Taste c', dr\xFC"
+        {20, QString::fromLatin1("Taste c eingestrichen, dr\xFC"
                                  "cken")},
-        {22, "Taste cis'"},
+        {22, "Taste zis eingestrichen"},
     };
     for (const auto& [id, name] : names) EXPECT_EQ(SpokenName(id), name) << id;
     // The list is named by what it chooses; the chosen family is its value.

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "ui/SpokenForm.h"
 #include "ui/qt/ControlWidgets.h"
 #include "ui/qt/KeyboardFocus.h"
 
@@ -191,7 +192,7 @@ public:
 protected:
     QString Text() const override {
         const QString name = widget()->accessibleName();
-        return name.isEmpty() ? static_cast<QLabel*>(widget())->text() : name;
+        return name.isEmpty() ? SpokenForm(static_cast<QLabel*>(widget())->text()) : name;
     }
 };
 
@@ -268,7 +269,7 @@ public:
 
     QString text(QAccessible::Text which) const override {
         if (which == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return Box()->text();
+            return SpokenForm(Box()->text());
         return QAccessibleWidget::text(which);
     }
     QAccessible::State state() const override {
@@ -436,6 +437,14 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 }
 
 }  // namespace
+
+QString SpokenForm(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF) return text;
+    const QByteArray latin1 = text.toLatin1();
+    return QString::fromLatin1(
+        melvora::SpokenForm({latin1.constData(), std::size_t(latin1.size())}));
+}
 
 void InstallAccessibility() {
     static const bool installed = [] {

@@ -14,6 +14,9 @@ class KeyboardFocus;
 // Installs the interfaces once for the whole process; later calls do nothing.
 void InstallAccessibility();
 
+// `text` as a German voice is to say it (see ui/SpokenForm.h); what cannot be Latin-1 stays.
+QString SpokenForm(const QString& text);
+
 // `part` stands for one key of `keyboard` to assistive technology.
 void MarkKeyPart(QWidget* part, KeyboardFocus* keyboard);
 // `widget` only repeats what a key says and is no object of its own to assistive technology.

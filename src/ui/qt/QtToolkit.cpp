@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "ui/SpokenForm.h"
 #include "ui/qt/Accessibility.h"
 #include "ui/qt/Application.h"
 #include "ui/qt/ControlWidgets.h"
@@ -54,12 +55,13 @@ QString FieldText(const std::string& text) {
     return field;
 }
 
-// What a screen reader speaks for a field: its text with the line breaks read as blanks.
+// What a screen reader speaks for a field: its text with the line breaks read as blanks, in its
+// spoken form.
 QString SpokenText(const std::string& text) {
     QString spoken = Latin1(text);
     spoken.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
     spoken.replace(QChar(u'\r'), QChar(u' '));
-    return spoken;
+    return qt::SpokenForm(spoken);
 }
 
 void SetSpokenText(QLabel* label, const std::string& text) {
@@ -151,12 +153,13 @@ void QtToolkit::TellChanges() {
     announcements_.clear();
     userInput_ = false;
     if (said.isEmpty()) return;
-    // One sentence each; a text that ends in a full stop of its own ("verm.") takes no other.
+    // One sentence each, in its spoken form; a text that ends in a full stop of its own
+    // ("Sept.") takes no other.
     QString text;
     for (const QString& part : said) {
         if (!text.isEmpty())
             text += text.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ");
-        text += part;
+        text += qt::SpokenForm(part);
     }
     lastNotification_ = text;
     if (!window_ || !QAccessible::isActive()) return;  // nobody listens: nothing is made
@@ -472,7 +475,7 @@ void QtToolkit::SetAccessibleName(int id, const std::string& name) {
         found->second.named = true;
     }
     if (qt::OutsideAccessibleTree(widget)) return;
-    const QString spoken = Latin1(name);
+    const QString spoken = Latin1(SpokenForm(name));
     if (widget->accessibleName() != spoken) widget->setAccessibleName(spoken);
 }
 
@@ -485,8 +488,8 @@ void QtToolkit::GroupKeys(const std::string& name, const std::string& descriptio
     if (!window_) return;
     delete keyboard_;
     keyboard_ = new qt::KeyboardFocus(events_, keys, decorations, canvas_);
-    keyboard_->setAccessibleName(Latin1(name));
-    keyboard_->setAccessibleDescription(Latin1(description));
+    keyboard_->setAccessibleName(Latin1(SpokenForm(name)));
+    keyboard_->setAccessibleDescription(Latin1(SpokenForm(description)));
     for (const auto& [id, control] : controls_) keyboard_->Adopt(id, control.widget);
 }
 

@@ -29,8 +29,8 @@ protected:
     }
 };
 
-// The result and the boxes changed by the input just handled make one notification; a handling
-// that announces and changes nothing makes none.
+// The result and the boxes changed by the input just handled make one notification, in the form
+// a voice says right; a handling that announces and changes nothing makes none.
 TEST_F(Notifications, InputHandledIsToldAsOne) {
     CreateStartupControls(toolkit);
     toolkit.ApplyPendingChanges();
@@ -42,7 +42,7 @@ TEST_F(Notifications, InputHandledIsToldAsOne) {
         toolkit.SetHidden(93, 0);
     });
     EXPECT_EQ(toolkit.LastNotification(),
-              "Cm, Tasten c, dis, g, Moll. 7th. wird verm. maj7 eingeblendet");
+              "C m, Tasten c, dis, g, Moll. 7th. wird vermindert. maj7 eingeblendet");
     QTest::mouseClick(Widget(91), Qt::LeftButton);
     HandleInput([&] {
         toolkit.SetText(92, "verm.");
@@ -61,7 +61,7 @@ TEST_F(Notifications, BoxRenamedElsewhereOnlyWhenFocused) {
     Widget(92)->setFocus();
     toolkit.SetText(92, "7th.");
     toolkit.ApplyPendingChanges();
-    EXPECT_EQ(toolkit.LastNotification(), "verm. wird 7th.");
+    EXPECT_EQ(toolkit.LastNotification(), "vermindert wird 7th.");
 }
 
 // A part that only repeats a key is never named, so it can tell nothing.
