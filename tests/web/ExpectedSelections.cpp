@@ -19,6 +19,7 @@
 #include "keyboard/NoteLabels.h"
 #include "sound/Voicing.h"
 #include "ui/Controls.h"
+#include "ui/SpokenForm.h"
 
 namespace melvora {
 namespace {
@@ -174,9 +175,10 @@ private:
                 tk_.GetState(MajorSeventhBox) == 1};
     }
     void Run() { HandleEvent(app_, tk_.WaitForEvent()); }
-    // What the step announced to a screen reader (the last of it), or nothing.
+    // What the step announced to a screen reader (the last of it, in its spoken form), or
+    // nothing.
     std::string Spoken() const {
-        return tk_.announcements.empty() ? std::string() : tk_.announcements.back();
+        return tk_.announcements.empty() ? std::string() : SpokenForm(tk_.announcements.back());
     }
     void Print(const std::string& action, const std::string& extra = "") {
         std::printf(

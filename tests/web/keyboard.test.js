@@ -82,13 +82,13 @@ test('the accessibility tree names every control', async () => {
     const tree = await page.locator('#stage').ariaSnapshot();
     for (const line of ['checkbox "Moll"', 'checkbox "7th."', 'combobox "Keyboard-Familie"',
                         'option "YAMAHA/Technics" [selected]', 'toolbar "Klaviatur"',
-                        'button "Taste c"', 'button "Taste e, drücken"', "button \"Taste e'\"",
+                        'button "Taste c"', 'button "Taste e, drücken"', 'button "Taste e eingestrichen"',
                         'button "MIDI-Verbindung einstellen"', 'checkbox "Ton"',
                         'button "Akkordtabelle der gewählten Familie drucken"'])
       assert.ok(tree.includes(line), `${line} missing in\n${tree}`);
-    // The result fields are read where they stand; only the one live region (outside the stage)
-    // says what changed.
-    assert.ok(/QTB-Akkord E Taste\(n\) e Dur/.test(tree), tree);
+    // The result fields are read where they stand, in their spoken form ("Taste(n)" as a word);
+    // only the one live region (outside the stage) says what changed.
+    assert.ok(/QTB-Akkord E Tasten e Dur/.test(tree), tree);
     assert.ok(!tree.includes('status'), tree);
     assert.strictEqual(await page.$$eval('[role=status], [aria-live]', (els) => els.length), 1);
     // 17 keys; the note labels and the keys' second pictures are not objects of their own.

@@ -7,7 +7,7 @@ const assert = require('node:assert');
 const {open, expected, answerFor, resultTexts} = require('./support/site.js');
 const {installFakeMidi, removeMidi} = require('./support/fake-midi.js');
 
-const status = (page) => page.$eval('#c301', (el) => el.textContent);
+const status = (page) => page.evaluate(() => window.__shown('c301'));
 const noteOn = (note) => [0x90, note, 100];
 const noteOff = (note) => [0x80, note, 0];
 
@@ -48,7 +48,7 @@ test('played chords select, clicked chords are sent', async () => {
     const answer = answerFor(table, 0, [1, 1, 0], 1);
     const want = [answer.title, answer.keys, answer.quality];
     await page.waitForFunction((w) => ['c101', 'c102', 'c103'].map((id) =>
-        document.getElementById(id).textContent).join() === w.join(), want, {timeout: 3000})
+        window.__shown(id)).join() === w.join(), want, {timeout: 3000})
         .catch(() => {});
     assert.deepStrictEqual(await resultTexts(page), want);
     // Letting go changes nothing; nothing was sent back to the keyboard.
@@ -60,14 +60,14 @@ test('played chords select, clicked chords are sent', async () => {
     // A one-finger fingering as the picture draws it (dis and e, MIDI 39 and 40): E minor.
     await play(page, [39, 40]);
     const em = answerFor(table, 0, [1, 0, 0], 5);
-    await page.waitForFunction((w) => document.getElementById('c101').textContent === w, em.title,
+    await page.waitForFunction((w) => window.__shown('c101') === w, em.title,
                                {timeout: 3000}).catch(() => {});
     assert.deepStrictEqual(await resultTexts(page), [em.title, em.keys, em.quality]);
     await release(page, [39, 40]);
 
     // Notes that make no chord are named in the status.
     await play(page, [60, 66]);
-    await page.waitForFunction(() => document.getElementById('c301').textContent !== 'MIDI: Test-Keyboard',
+    await page.waitForFunction(() => window.__shown('c301') !== 'MIDI: Test-Keyboard',
                                null, {timeout: 3000}).catch(() => {});
     assert.strictEqual(await status(page), 'kein Akkord: c,fis');
     await release(page, [60, 66]);
@@ -139,7 +139,7 @@ test('the dialog offers the desktop lists, and drums and a split point count as 
     await connect(page, {split: 'unter c (Note 60)'});
     const c = answerFor(table, 0, [0, 0, 0], 13);
     const shows = async (title) => {
-      await page.waitForFunction((t) => document.getElementById('c101').textContent === t, title,
+      await page.waitForFunction((t) => window.__shown('c101') === t, title,
                                  {timeout: 3000}).catch(() => {});
       return (await resultTexts(page))[0];
     };
@@ -175,7 +175,7 @@ test('an unplugged keyboard is said, and connected again when it is back', async
     // Unplugged, and the browser has not told of it yet: the send throws.
     await page.evaluate(() => window.__midi.unplug(false));
     await click(8);
-    await page.waitForFunction(() => document.getElementById('c301').textContent.includes('fehlt'),
+    await page.waitForFunction(() => window.__shown('c301').includes('fehlt'),
                                null, {timeout: 3000}).catch(() => {});
     assert.strictEqual(await status(page), 'MIDI: Test-Keyboard fehlt');
     // Every click still shows its chord.
@@ -197,7 +197,7 @@ test('an unplugged keyboard is said, and connected again when it is back', async
     assert.ok(await page.evaluate((n) => window.__midi.sent.length > n, sent));
     await play(page, [50, 53, 57]);
     const dm = answerFor(table, 0, [1, 0, 0], 3);
-    await page.waitForFunction((t) => document.getElementById('c101').textContent === t, dm.title,
+    await page.waitForFunction((t) => window.__shown('c101') === t, dm.title,
                                {timeout: 3000}).catch(() => {});
     assert.strictEqual((await resultTexts(page))[0], dm.title);
 
@@ -226,11 +226,11 @@ for (const allowed of [true, false]) {
       await page.reload();
       await page.waitForSelector('#stage.ready');
       if (allowed) {
-        await page.waitForFunction(() => document.getElementById('c301').textContent ===
+        await page.waitForFunction(() => window.__shown('c301') ===
                                    'MIDI: Test-Keyboard', null, {timeout: 3000}).catch(() => {});
         assert.strictEqual(await status(page), 'MIDI: Test-Keyboard');
         await play(page, [55, 59, 62]);
-        await page.waitForFunction((t) => document.getElementById('c101').textContent === t,
+        await page.waitForFunction((t) => window.__shown('c101') === t,
                                    g.title, {timeout: 3000}).catch(() => {});
         assert.strictEqual((await resultTexts(page))[0], g.title);
       } else {

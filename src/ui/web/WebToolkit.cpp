@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/SpokenForm.h"
 #include "ui/web/Latin1.h"
 #include "ui/web/PageCalls.h"
 
@@ -13,6 +14,11 @@ namespace {
 int Int32At(std::span<const unsigned char> bytes, std::size_t at) {
     return static_cast<int>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
                             static_cast<unsigned>(bytes[at + 3]) << 24);
+}
+
+// A UTF-8 text in the form a screen reader is to say it (UTF-8).
+std::string Spoken(const std::string& utf8) {
+    return Latin1ToUtf8(SpokenForm(Utf8ToLatin1(utf8)));
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -140,7 +146,7 @@ void WebToolkit::SetAccessibleName(int id, const std::string& name) {
 void WebToolkit::SetAccessibleChecked(int, bool) {}
 
 void WebToolkit::Announce(const std::string& text) {
-    if (!text.empty()) announcements_.push_back(Latin1ToUtf8(text));
+    if (!text.empty()) announcements_.push_back(text);
 }
 
 void WebToolkit::GroupKeys(const std::string& name, const std::string& description,
@@ -154,7 +160,8 @@ void WebToolkit::GroupKeys(const std::string& name, const std::string& descripti
         parts.push_back(key.part);
         others.push_back(key.otherPart);
     }
-    mv_group(Latin1ToUtf8(name).c_str(), Latin1ToUtf8(description).c_str(), parts.data(),
+    mv_group(Latin1ToUtf8(SpokenForm(name)).c_str(),
+             Latin1ToUtf8(SpokenForm(description)).c_str(), parts.data(),
              others.data(), static_cast<int>(parts.size()), decorations.data(),
              static_cast<int>(decorations.size()));
     if (!keys_.Empty()) mv_current_key(keys_.Key(0).part, keys_.Key(0).otherPart);
@@ -239,7 +246,7 @@ void WebToolkit::Flush() {
     TellChanges();
 }
 
-// One sentence each; a text that ends in a full stop of its own ("verm.") takes no other.
+// One sentence each; a text that ends in a full stop of its own ("Sept.") takes no other.
 void WebToolkit::TellChanges() {
     std::vector<std::string> said = std::move(announcements_);
     announcements_.clear();
@@ -249,21 +256,23 @@ void WebToolkit::TellChanges() {
         const auto heard = heardBoxes_.find(id);
         if (heard != heardBoxes_.end() && heard->second != now && userInput_) {
             const auto& [before, shownBefore] = heard->second;
+            const std::string text = Utf8ToLatin1(now.first);
             if (now.second && shownBefore)
-                said.push_back(before + " wird " + now.first);
+                said.push_back(Utf8ToLatin1(before) + " wird " + text);
             else
-                said.push_back(now.first + (now.second ? " eingeblendet" : " ausgeblendet"));
+                said.push_back(text + (now.second ? " eingeblendet" : " ausgeblendet"));
         }
         heardBoxes_[id] = now;
     }
     userInput_ = false;
     if (said.empty()) return;
+    // Each part in its spoken form, as the desktop says it.
     std::string text;
     for (const std::string& part : said) {
         if (!text.empty()) text += text.back() == '.' ? " " : ". ";
-        text += part;
+        text += SpokenForm(part);
     }
-    mv_announce(text.c_str());
+    mv_announce(Latin1ToUtf8(text).c_str());
 }
 
 void WebToolkit::Show(int id, const Control& wanted) {
@@ -288,9 +297,18 @@ void WebToolkit::Show(int id, const Control& wanted) {
     if (shown.enabled != wanted.enabled) mv_enabled(id, wanted.enabled);
     if (shown.state != wanted.state) mv_state(id, wanted.state);
     if (shown.picture != wanted.picture) mv_show_picture(id, wanted.picture);
-    if (shown.accessibleName != wanted.accessibleName)
-        mv_accessible_name(id, wanted.accessibleName.c_str());
+    // What a screen reader says is the spoken form: of a box's own name or else its text, of a
+    // field's text.
+    const bool box = wanted.kind == CheckBox;
+    const std::string name = Spoken(box && wanted.accessibleName.empty() ? wanted.text
+                                                                         : wanted.accessibleName);
+    if (shown.spokenName != name) mv_accessible_name(id, name.c_str());
+    const std::string said = wanted.kind == TextField ? Spoken(wanted.text) : std::string();
+    if (shown.text != wanted.text || shown.spokenText != said)
+        if (wanted.kind == TextField) mv_spoken_text(id, said == wanted.text ? "" : said.c_str());
     shown = wanted;
+    shown.spokenName = name;
+    shown.spokenText = said;
 }
 
 }  // namespace melvora::web

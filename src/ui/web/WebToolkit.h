@@ -59,7 +59,7 @@ public:
     void SetAccessibleName(int id, const std::string& name) override;
     void SetAccessibleChecked(int id, bool checked) override;
     // Said by the page's one live region at the end of the step, after what the step did to
-    // the boxes, as the desktop says it.
+    // the boxes, as the desktop says it: in its spoken form.
     void Announce(const std::string& text) override;
     void GroupKeys(const std::string& name, const std::string& description,
                    std::span<const PictureKey> keys, std::span<const int> decorations) override;
@@ -95,6 +95,8 @@ private:
         std::vector<std::string> items;  // UTF-8
         int picture = 0;
         std::string accessibleName;  // UTF-8
+        // What the page was given for a screen reader (UTF-8): the name, a field's text.
+        std::string spokenName, spokenText;
     };
     struct PictureSize {
         int width = 0, height = 0;
@@ -123,7 +125,7 @@ private:
     bool running_ = false;
     // What a screen reader is told at the end of the step: the announcements, then the boxes
     // renamed, shown or hidden by the user's own input (text and shown, as last heard).
-    std::vector<std::string> announcements_;  // UTF-8
+    std::vector<std::string> announcements_;  // Latin-1
     std::map<int, std::pair<std::string, bool>> heardBoxes_;
     bool userInput_ = false;
 };

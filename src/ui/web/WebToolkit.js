@@ -203,6 +203,17 @@ mergeInto(LibraryManager.library, {
     if (image) el.src = image;
     else el.removeAttribute('src');
   },
+  mv_spoken_text__deps: ['$MV'],
+  mv_spoken_text: function (id, text) {
+    // The text as shown is hidden from assistive technology, which reads the spoken form.
+    var el = MV.els[id], t = UTF8ToString(text), said = el.querySelector('.said');
+    if (said) said.remove();
+    for (var child = el.firstChild; child; child = child.nextSibling) {
+      if (child.nodeType == 1) child.setAttribute('aria-hidden', t ? 'true' : 'false');
+    }
+    if (t) el.appendChild(document.createElement('span')).className = 'said';
+    if (t) el.lastChild.textContent = t;
+  },
   mv_accessible_name__deps: ['$MV'],
   mv_accessible_name: function (id, name) {
     var target = MV.inputs[id] || MV.els[id], t = UTF8ToString(name);

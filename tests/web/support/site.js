@@ -26,6 +26,12 @@ async function open(options = {}) {
   };
   try {
     const context = await browser.newContext({viewport: {width: 700, height: 500}, ...options.context});
+    // A field's text as shown, without the spoken form beside it for assistive technology.
+    await context.addInitScript(() => {
+      window.__shown = (id) => [...document.getElementById(id).childNodes]
+          .filter((node) => !(node.classList && node.classList.contains('said')))
+          .map((node) => node.textContent).join('');
+    });
     if (options.init) await context.addInitScript(options.init);
     if (options.prepare) await options.prepare(context);
     const page = await context.newPage();
@@ -49,7 +55,7 @@ async function open(options = {}) {
 
 // The three result fields as the page shows them.
 function resultTexts(page) {
-  return page.evaluate(() => ['c101', 'c102', 'c103'].map((id) => document.getElementById(id).textContent));
+  return page.evaluate(() => ['c101', 'c102', 'c103'].map((id) => window.__shown(id)));
 }
 
 module.exports = {open, expected, resultTexts, siteRoot};
