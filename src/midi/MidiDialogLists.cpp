@@ -38,9 +38,10 @@ MidiDialogList PortList(const std::vector<MidiEndpoint>& ports, const std::strin
 MidiDialogList ChannelList(bool withAll, int current, const char* label, const char* name) {
     MidiDialogList list{label, name, {}, 0};
     if (withAll) {
-        list.items.push_back({"alle au\xC3\x9F"
-                              "er 10",
-                              "", HeldNotes::AllButDrums});
+        list.items.push_back(
+            {"alle au\xC3\x9F"
+             "er 10",
+             "", HeldNotes::AllButDrums});
         list.items.push_back({"alle", "", HeldNotes::AllChannels});
     }
     for (int channel = 1; channel <= 16; ++channel)
@@ -54,9 +55,9 @@ MidiDialogList SplitList(int current) {
                                         "fis", "g",   "gis", "a",   "ais", "h"};
     MidiDialogList list{"Akkor&dtasten:", "Akkordtasten", {{"ganze Tastatur", "", 0}}, 0};
     for (int note = LowestSplit; note <= HighestSplit; ++note)
-        list.items.push_back({std::string("unter ") + names[note % 12] + " (Note " +
-                                  std::to_string(note) + ")",
-                              "", note});
+        list.items.push_back(
+            {std::string("unter ") + names[note % 12] + " (Note " + std::to_string(note) + ")", "",
+             note});
     if (IndexOfValue(list.items, current) == 0 && current != 0)
         list.items.push_back({"unter Note " + std::to_string(current), "", current});
     list.chosen = IndexOfValue(list.items, current);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/App.h"
 #include <array>
+#include "app/App.h"
 
 #include "midi/MidiDialogLists.h"
 

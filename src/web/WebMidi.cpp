@@ -154,8 +154,8 @@ void WebMidiDialog::Answer(const std::array<int, MidiDialogRows>& picked, bool s
 std::string ListsText(const MidiDialogLists& lists) {
     // Tabs and line feeds in a port's name would break the rows: they show as blanks.
     const auto cell = [](std::string text) {
-        std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n'; },
-                        ' ');
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
         return text;
     };
     std::string text;

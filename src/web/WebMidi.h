@@ -42,9 +42,9 @@ public:
 private:
     InputHandler onInput_;
     NoticeHandler onNotice_;
-    std::string source_;        // the input connected
-    std::string destination_;   // the output connected
-    std::string failed_;        // the output whose send failed since the last change
+    std::string source_;       // the input connected
+    std::string destination_;  // the output connected
+    std::string failed_;       // the output whose send failed since the last change
 };
 
 // The MIDI dialog is a page dialog that does not block: Ask opens it (after the browser's own

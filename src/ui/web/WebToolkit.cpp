@@ -160,9 +160,8 @@ void WebToolkit::GroupKeys(const std::string& name, const std::string& descripti
         parts.push_back(key.part);
         others.push_back(key.otherPart);
     }
-    mv_group(Latin1ToUtf8(SpokenForm(name)).c_str(),
-             Latin1ToUtf8(SpokenForm(description)).c_str(), parts.data(),
-             others.data(), static_cast<int>(parts.size()), decorations.data(),
+    mv_group(Latin1ToUtf8(SpokenForm(name)).c_str(), Latin1ToUtf8(SpokenForm(description)).c_str(),
+             parts.data(), others.data(), static_cast<int>(parts.size()), decorations.data(),
              static_cast<int>(decorations.size()));
     if (!keys_.Empty()) mv_current_key(keys_.Key(0).part, keys_.Key(0).otherPart);
     shownKey_ = 0;
@@ -300,8 +299,8 @@ void WebToolkit::Show(int id, const Control& wanted) {
     // What a screen reader says is the spoken form: of a box's own name or else its text, of a
     // field's text.
     const bool box = wanted.kind == CheckBox;
-    const std::string name = Spoken(box && wanted.accessibleName.empty() ? wanted.text
-                                                                         : wanted.accessibleName);
+    const std::string name =
+        Spoken(box && wanted.accessibleName.empty() ? wanted.text : wanted.accessibleName);
     if (shown.spokenName != name) mv_accessible_name(id, name.c_str());
     const std::string said = wanted.kind == TextField ? Spoken(wanted.text) : std::string();
     if (shown.text != wanted.text || shown.spokenText != said)
