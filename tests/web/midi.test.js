@@ -133,6 +133,12 @@ test('the dialog offers the desktop lists, and drums and a split point count as 
     assert.strictEqual(boxes[1].items.length, 18);
     assert.strictEqual(boxes[2].items.length, 1 + 49);
     assert.ok(boxes[2].items.includes('unter c (Note 60)'), boxes[2].items.join());
+    // Chromium's accessibility tree names them so: the two "Kanal" rows apart.
+    const tree = await dialog.ariaSnapshot();
+    for (const line of ['dialog "MIDI-Verbindung"', 'combobox "MIDI-Eingang"', 'combobox "Kanal des Eingangs"',
+                        'combobox "Akkordtasten"', 'combobox "MIDI-Ausgang"', 'combobox "Kanal des Ausgangs"',
+                        'checkbox "Einfinger-Tasten senden"'])
+      assert.ok(tree.includes(line), `${line} missing in\n${tree}`);
     await dialog.getByRole('button', {name: 'Abbrechen'}).click();
     await dialog.waitFor({state: 'detached'});
 
