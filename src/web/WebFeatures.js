@@ -14,7 +14,14 @@ mergeInto(LibraryManager.library, {
     inbox: function (text) {
       stringToUTF8(text, Module['_mv_inbox'](), 4096);
     },
-    asking: false,  // a request for access is under way
+    asking: false,       // a request for access is under way
+    wantsDialog: false,  // and the MIDI dialog waits for it
+    // The request answered: whether the dialog waited for it.
+    settle: function () {
+      var wanted = MVF.wantsDialog;
+      MVF.asking = MVF.wantsDialog = false;
+      return wanted;
+    },
     // Ports the browser still lists after they were unplugged read "disconnected".
     there: function (port) { return port.state != 'disconnected'; },
     find: function (output, name) {
@@ -114,15 +121,15 @@ mergeInto(LibraryManager.library, {
   mv_midi_allowed: function () { return MVF.access ? 1 : 0; },
   mv_midi_allow__deps: ['$MVF'],
   mv_midi_allow: function (quietly) {
+    // A dialog asked for while a quiet request is under way opens once it is answered.
+    if (!quietly) MVF.wantsDialog = true;
     var ask = function () {
       MVF.asking = true;
       navigator.requestMIDIAccess().then(function (access) {
-        MVF.asking = false;
         MVF.take(access);
-        Module['_mv_midi_granted'](quietly ? 0 : 1);
+        Module['_mv_midi_granted'](MVF.settle() ? 1 : 0);
       }, function () {
-        MVF.asking = false;
-        if (!quietly) MVF.message('MIDI ist für diese Seite nicht erlaubt.');
+        if (MVF.settle()) MVF.message('MIDI ist für diese Seite nicht erlaubt.');
       });
     };
     if (MVF.asking) return;
@@ -130,7 +137,7 @@ mergeInto(LibraryManager.library, {
     // Quietly only where the user allowed it before: the browser would ask otherwise.
     if (!navigator.permissions || !navigator.permissions.query) return;
     navigator.permissions.query({name: 'midi'}).then(function (status) {
-      if (status.state == 'granted' && !MVF.access) ask();
+      if (status.state == 'granted' && !MVF.access && !MVF.asking) ask();
     }, function () {});
   },
   mv_midi_ports__deps: ['$MVF', 'malloc'],

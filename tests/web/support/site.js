@@ -68,11 +68,4 @@ function answerFor(table, family, ticks, root) {
   return step;
 }
 
-// What the page's live regions say: the texts of every element with role status, in order.
-function liveTexts(page) {
-  return page.evaluate(() => [...document.querySelectorAll('#stage [role=status]')]
-                                 .map((el) => el.textContent));
-}
-
 module.exports.answerFor = answerFor;
-module.exports.liveTexts = liveTexts;
