@@ -200,9 +200,9 @@ void WebToolkit::Run(int kind, int control, std::vector<unsigned char> payload) 
 
 void WebToolkit::Deliver(int kind, int control, int value, std::vector<unsigned char> payload) {
     if (kind == ControlEvent) {
-        userInput_ = true;
         const auto it = wanted_.find(control);
         if (it == wanted_.end()) return;
+        userInput_ = true;
         Control& c = it->second;
         // The page has already ticked the box or chosen the item.
         if (c.kind == CheckBox || c.kind == DropDownList) c.state = shown_[control].state = value;
