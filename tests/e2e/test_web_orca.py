@@ -17,7 +17,7 @@ import tempfile
 
 import pytest
 
-from support import guard
+from support import guard, orca
 from support.orca import ScreenReader
 from support.service import poll, stop
 from test_orca import HEARD_TIMEOUT, Listener
@@ -26,6 +26,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 SITE = os.environ.get("MELVORA_WEB_SITE", os.path.join(ROOT, "build", "web", "site"))
 LIT = "dr\u00fccken"
+# The list's name and its families as the symbol stage gives them: its sign in words.
+LIST = r"Keyboard\W+(dash\W+|Bindestrich\W+)?Familie combo box"
+YAMAHA, CASIO = (r"YAMAHA\W+(slash\W+|Schrägstrich\W+)?Technics",
+                 r"CASIO\W+(slash\W+|Schrägstrich\W+)?Bontempi")
+ROLAND = r"Roland\W+(slash\W+|Schrägstrich\W+)?Kawai\W+(slash\W+|Schrägstrich\W+)?GEM"
 
 # (what the step is, xdotool key, what must be heard after it, in this order). The page's
 # announcements come without Orca's "notification": it reads them from the page's live region.
@@ -34,8 +39,8 @@ STEPS = [
     ("to 7th.", "Tab", [r"7th\. check box not checked"]),
     # Focusing the list resolves the start-up root c: YAMAHA plays it an octave up.
     ("to the family list", "Tab",
-     [r"Keyboard-Familie combo box", r"YAMAHA/Technics", r"C, Taste c eingestrichen, Dur"]),
-    ("family down", "Down", [r"CASIO/Bontempi", r"C, Taste c, Dur"]),
+     [LIST, YAMAHA, r"C, Taste c eingestrichen, Dur"]),
+    ("family down", "Down", [CASIO, r"C, Taste c, Dur"]),
     # Orca leaves browse mode on the tool bar: the letters and arrows below reach the page.
     ("into the keyboard", "Tab", [r"Klaviatur tool bar", r"Taste c, " + LIT + " push button"]),
     ("key by letter", "g", [r"Taste g, " + LIT, r"G, Taste g, Dur"]),
@@ -44,14 +49,14 @@ STEPS = [
     ("b for ais", "b", [r"Taste ahis, " + LIT, r"Ahis, Taste ahis, Dur"]),
     ("the same key again", "space", [r"Ahis, Taste ahis, Dur"]),
     ("last key", "End", [r"Taste e eingestrichen", r"E, Taste e, Dur"]),
-    ("back to the list", "shift+Tab", [r"Keyboard-Familie combo box", r"CASIO/Bontempi"]),
+    ("back to the list", "shift+Tab", [LIST, CASIO]),
     ("back to 7th.", "shift+Tab", [r"7th\. check box"]),
     ("back to Moll", "shift+Tab", [r"Moll check box not checked"]),
     ("Moll ticked", "space", [r"\bchecked", r"E m, Tasten e, f, Moll"]),
     ("to 7th. again", "Tab", [r"7th\. check box not checked"]),
-    ("to the list again", "Tab", [r"Keyboard-Familie combo box", r"CASIO/Bontempi"]),
+    ("to the list again", "Tab", [LIST, CASIO]),
     ("Roland: maj7 shown", "Down",
-     [r"Roland/Kawai/GEM", r"E m, Tasten [^.]*, Moll\. maj7 eingeblendet"]),
+     [ROLAND, r"E m, Tasten [^.]*, Moll\. maj7 eingeblendet"]),
     ("Honer: maj7 hidden, 7th. renamed", "Down",
      [r"Honer", r"7th\. wird vermindert\. maj7 ausgeblendet"]),
     ("to Moll over vermindert", "shift+Tab", [r"vermindert check box not checked"]),
@@ -62,6 +67,20 @@ STEPS = [
 
 # What the result fields and the panel show at start; none of it is read at load.
 PLACEHOLDERS = ["Akkord", "Noten", "DUR", "kein Eingang", "Tonstatus"]
+
+
+# speech-dispatcher's symbol processing as Debian ships it (its speechd.conf): what the speech
+# module is handed, and what is checked here, is the text after that stage, at the punctuation
+# level Orca asks for (its default, "most").
+SYMBOLS = """\
+SymbolsPreproc "char"
+SymbolsPreprocFile "gender-neutral.dic"
+SymbolsPreprocFile "font-variants.dic"
+SymbolsPreprocFile "symbols.dic"
+SymbolsPreprocFile "emojis.dic"
+SymbolsPreprocFile "orca.dic"
+SymbolsPreprocFile "orca-chars.dic"
+"""
 
 
 def chromium_profile():
@@ -75,7 +94,8 @@ def chromium_profile():
 
 
 @pytest.fixture
-def page(xserver, openbox):
+def page(xserver, openbox, monkeypatch):
+    monkeypatch.setattr(orca, "SPEECHD_CONF", orca.SPEECHD_CONF + SYMBOLS)
     if not os.path.exists(os.path.join(SITE, "index.html")):
         pytest.fail(f"no built site in {SITE} (scripts/web.sh --build-only)", pytrace=False)
     with ScreenReader(xserver) as reader:
