@@ -63,6 +63,13 @@ STEPS = [
     ("to Moll", "shift+Tab", [r"Moll check box checked"]),
     ("Moll unticked: the box renamed back", "space",
      [r"not checked", r"E, Taste [^.]*, Dur\. vermindert wird 7th\."]),
+    ("Moll ticked again", "space", [r"\bchecked", r"E m, Tasten [^.]*, Moll\. 7th\. wird vermindert"]),
+    ("over vermindert", "Tab", [r"vermindert check box not checked"]),
+    ("to the list once more", "Tab", [LIST, r"Honer"]),
+    ("Roland again", "Up", [ROLAND, r"vermindert wird 7th\. maj7 eingeblendet"]),
+    ("back to maj7", "shift+Tab", [r"maj7 check box not checked"]),
+    ("maj7 ticked: Moll unticked beside it", "space",
+     [r"\bchecked", r"E maj7, [^.]*\. Moll abgew\u00e4hlt"]),
 ]
 
 # What the result fields and the panel show at start; none of it is read at load.

@@ -187,6 +187,7 @@ void WebToolkit::ReleaseAll() {
     shown_.clear();
     dirty_.clear();
     heardBoxes_.clear();
+    heardChecked_.clear();
 }
 
 void WebToolkit::Run(int kind, int control, std::vector<unsigned char> payload) {
@@ -203,6 +204,7 @@ void WebToolkit::Deliver(int kind, int control, int value, std::vector<unsigned 
         const auto it = wanted_.find(control);
         if (it == wanted_.end()) return;
         userInput_ = true;
+        worked_ = control;
         Control& c = it->second;
         // The page has already ticked the box or chosen the item.
         if (c.kind == CheckBox || c.kind == DropDownList) c.state = shown_[control].state = value;
@@ -218,6 +220,7 @@ bool WebToolkit::DeliverKey(int code, bool shifted) {
     if (target < 0) return false;
     keys_.SetCurrent(target);
     userInput_ = true;
+    worked_ = keys_.Key(target).part;
     Run(ControlEvent, keys_.Key(target).part, {});
     Flush();
     return true;
@@ -262,6 +265,14 @@ void WebToolkit::TellChanges() {
                 said.push_back(text + (now.second ? " eingeblendet" : " ausgeblendet"));
         }
         heardBoxes_[id] = now;
+        // A box the input ticked or unticked beside the control worked ("maj7" unticking
+        // "Moll" and "7th.").
+        const bool checked = box.state == 1;
+        const auto was = heardChecked_.find(id);
+        if (was != heardChecked_.end() && was->second != checked && userInput_ && id != worked_ &&
+            now.second)
+            said.push_back(Utf8ToLatin1(now.first) + (checked ? " gew\xE4hlt" : " abgew\xE4hlt"));
+        heardChecked_[id] = checked;
     }
     userInput_ = false;
     if (said.empty()) return;

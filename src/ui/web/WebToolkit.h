@@ -124,10 +124,13 @@ private:
     std::vector<unsigned char> payload_;
     bool running_ = false;
     // What a screen reader is told at the end of the step: the announcements, then the boxes
-    // renamed, shown or hidden by the user's own input (text and shown, as last heard).
+    // renamed, shown, hidden, ticked or unticked by the user's own input (text and shown, as
+    // last heard).
     std::vector<std::string> announcements_;  // Latin-1
     std::map<int, std::pair<std::string, bool>> heardBoxes_;
+    std::map<int, bool> heardChecked_;  // the boxes' ticks, as last heard
     bool userInput_ = false;
+    int worked_ = 0;  // the control the user's input worked
 };
 
 }  // namespace melvora::web
