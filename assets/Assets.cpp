@@ -1,5 +1,6 @@
 #include "assets/Assets.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,28 @@ std::vector<unsigned char> EmbeddedFile(std::string_view name) {
     return {};
 }
 
+namespace {
+
+int keepers = 0;
+std::array<std::vector<unsigned char>, 10> kept;
+
+}  // namespace
+
+KeptKeyPictures::KeptKeyPictures() {
+    ++keepers;
+}
+
+KeptKeyPictures::~KeptKeyPictures() {
+    if (--keepers > 0) return;
+    for (auto& picture : kept) std::vector<unsigned char>().swap(picture);
+}
+
 std::vector<unsigned char> KeyPictureBmp(int pictureId) {
     if (pictureId < 110 || pictureId > 119) return {};
-    return EmbeddedFile("key-" + std::to_string(pictureId) + ".bmp");
+    if (keepers == 0) return EmbeddedFile("key-" + std::to_string(pictureId) + ".bmp");
+    auto& picture = kept[static_cast<std::size_t>(pictureId - 110)];
+    if (picture.empty()) picture = EmbeddedFile("key-" + std::to_string(pictureId) + ".bmp");
+    return picture;
 }
 
 std::vector<unsigned char> IconRgba() {

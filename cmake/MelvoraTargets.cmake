@@ -36,29 +36,40 @@ endfunction()
 
 # Gives `target` an include root of its own in the build tree that holds only the headers of the
 # current source folder (all *.h, or those given after HEADERS), under `prefix`: a target linking
-# it includes "prefix/Header.h" and reaches no other folder's headers. The root holds links to
-# the sources, so an edited header needs no copy; a new header is found at the next configure,
-# which the build runs by itself.
+# it includes "prefix/Header.h" and reaches no other folder's headers, and, where a folder holds
+# several targets, no other target's. Headers given after PRIVATE go to a second root that only
+# the target's own sources see (the backend's own classes, a module's table). The roots hold
+# links to the sources, so an edited header needs no copy; a new header is found at the next
+# configure, which the build runs by itself.
 function(melvora_public_headers target prefix)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "HEADERS")
-  if(arg_HEADERS)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "HEADERS;PRIVATE")
+  if(arg_HEADERS OR arg_PRIVATE)
     set(headers ${arg_HEADERS})
   else()
     file(GLOB headers CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
          "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   endif()
-  set(root "${PROJECT_BINARY_DIR}/include/${target}")
-  file(REMOVE_RECURSE "${root}")
-  file(MAKE_DIRECTORY "${root}/${prefix}")
-  foreach(header IN LISTS headers)
-    file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${header}" "${root}/${prefix}/${header}" SYMBOLIC)
-  endforeach()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${target} INTERFACE "${root}")
+    set(scope INTERFACE)
   else()
-    target_include_directories(${target} PUBLIC "${root}")
+    set(scope PUBLIC)
   endif()
+  _melvora_header_root(${target} ${scope} "${PROJECT_BINARY_DIR}/include/${target}" ${prefix}
+                       ${headers})
+  if(arg_PRIVATE)
+    _melvora_header_root(${target} PRIVATE "${PROJECT_BINARY_DIR}/include-private/${target}"
+                         ${prefix} ${arg_PRIVATE})
+  endif()
+endfunction()
+
+function(_melvora_header_root target scope root prefix)
+  file(REMOVE_RECURSE "${root}")
+  file(MAKE_DIRECTORY "${root}/${prefix}")
+  foreach(header IN LISTS ARGN)
+    file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${header}" "${root}/${prefix}/${header}" SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} "${root}")
 endfunction()
 
 # Private modules: shared objects the program loads only when a feature is first wanted, so that
@@ -71,10 +82,18 @@ set(MELVORA_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/melvora/modules)
 set(MELVORA_MODULE_DIR ${CMAKE_INSTALL_PREFIX}/${MELVORA_MODULE_INSTALL_DIR})
 file(RELATIVE_PATH MELVORA_MODULE_DIR_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${MELVORA_MODULE_DIR})
 
-function(melvora_private_module target)
+# A module exports its one entry point, `entry`, and nothing else, in every build type: the
+# version script hides what hidden visibility leaves out (the C++ library's templates, which it
+# declares visible). MELVORA_MODULE_ENTRY keeps the name for the check of the exports.
+function(melvora_private_module target entry)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
+  file(CONFIGURE OUTPUT "${script}" CONTENT "{\n  global: @entry@;\n  local: *;\n};\n" @ONLY)
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden
+    LINK_DEPENDS "${script}"
+    MELVORA_MODULE_ENTRY ${entry}
     LIBRARY_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:melvora>)
   install(TARGETS ${target} LIBRARY DESTINATION ${MELVORA_MODULE_INSTALL_DIR})
 endfunction()

@@ -8,6 +8,12 @@ must have no cycle: no folder includes a header of a folder that includes one of
 directly or through others. Prints the folders, each with what it includes, in an order where
 every folder comes after all it depends on; on a cycle prints it with the lines that make it.
 
+Where the tree holds CMake files, the targets they define must depend on each other as the
+folders do: folder A links a target of folder B (target_link_libraries of a target defined in A,
+any scope) exactly when A includes a header of B. A folder that includes one it does not link
+gets the header only by way of a third target; one that links a folder it never includes keeps
+a dependency nothing uses.
+
 Beside that, a folder may narrow what the others see of it: of src/app (the shell) they include
 `Feature.h` only, through which features join the program; the program's composition roots
 (src/program, src/web) alone include the rest of it.
@@ -39,6 +45,51 @@ def folder_graph(root):
             where = (path.relative_to(root).as_posix(), number)
             graph.setdefault(own, {}).setdefault(match.group(2), []).append(where + (match.group(1),))
     return graph
+
+
+CMAKE_COMMAND = re.compile(r"\b(add_library|add_executable|target_link_libraries)\s*\(([^()]*)\)")
+SCOPES = {"PUBLIC", "PRIVATE", "INTERFACE"}
+
+
+def target_graph(root):
+    """{folder: {linked folder: [target -> linked target, ...]}} from the tree's CMake files, or
+    None when it has none."""
+    files = sorted(root.rglob("CMakeLists.txt"))
+    if not files:
+        return None
+    defined, links = {}, []
+    for path in files:
+        folder = path.parent.relative_to(root).as_posix()
+        text = re.sub(r"#[^\n]*", "", path.read_text(encoding="utf-8", errors="replace"))
+        for command, arguments in CMAKE_COMMAND.findall(text):
+            words = arguments.split()
+            if not words:
+                continue
+            if command == "target_link_libraries":
+                links += [(words[0], word) for word in words[1:] if word not in SCOPES]
+            else:
+                defined[words[0]] = folder
+    graph = {}
+    for target, linked in links:
+        own, other = defined.get(target), defined.get(linked)
+        if own is not None and other is not None and own != other:
+            graph.setdefault(own, {}).setdefault(other, []).append(f"{target} -> {linked}")
+    return graph
+
+
+def target_differences(graph, targets):
+    """Where the targets' graph is not the folders' graph, as lines."""
+    lines = []
+    for folder in sorted(set(graph) | set(targets)):
+        included, linked = graph.get(folder, {}), targets.get(folder, {})
+        for other in sorted(set(included) - set(linked)):
+            file, number, header = included[other][0]
+            lines.append(f"  {folder} includes {other} without linking it: {file}:{number}: "
+                         f"{header}")
+        for other in sorted(set(linked) - set(included)):
+            lines.append(f"  {folder} links {other} without including it: "
+                         f"{', '.join(linked[other])}")
+    return lines
 
 
 def too_wide(graph, narrow):
@@ -119,6 +170,13 @@ def main():
     if wide:
         print("check-folders: headers included past a narrow folder's interface:", file=sys.stderr)
         print("\n".join(wide), file=sys.stderr)
+        return 1
+    targets = target_graph(root)
+    differences = target_differences(graph, targets) if targets is not None else []
+    if differences:
+        print("check-folders: the targets do not depend on each other as the folders do:",
+              file=sys.stderr)
+        print("\n".join(differences), file=sys.stderr)
         return 1
     for folder in layered(graph):
         uses = sorted(graph.get(folder, {}))

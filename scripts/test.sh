@@ -89,13 +89,15 @@ tests dev ctest --preset dev -j"$jobs"
 # Everything built again by Clang, whose warnings are not GCC's, also with warnings as errors;
 # its tests without the end-to-end, storm and package runs, which check the program as a whole
 # and ran above, and without the web edition's, whose site is built by Emscripten whatever the
-# desktop compiler.
+# desktop compiler. The selections of this stage and the next two are their test presets' (in
+# CMakePresets.json), so that `cmake --workflow --preset NAME` runs the same.
 build_stage clang
-tests clang ctest --preset clang -j"$jobs" --no-tests=error -LE '^(e2e|storm|package|desktop|web)$'
+tests clang ctest --preset clang -j"$jobs"
 
 # The tests whose code runs on more than one thread, under ThreadSanitizer: the start-up warm-ups,
 # events posted from another thread (as MIDI input is), the program on Qt with its warm-ups and a
-# MIDI thread, and FluidSynth's rendering. Only the test programs they need are built.
+# MIDI thread, and FluidSynth's rendering. Only the test programs they need are built (the
+# targets of the tsan build preset).
 # The libraries beneath (Qt, GLib, fontconfig, D-Bus, FluidSynth) are not built with the
 # sanitizer: ignore_noninstrumented_modules leaves the memory they touch inside themselves to
 # them, while their locks and the threads they start still count, so a race in the program's own
@@ -103,10 +105,9 @@ tests clang ctest --preset clang -j"$jobs" --no-tests=error -LE '^(e2e|storm|pac
 # The JACK test (midi_system) is left out: JACK ends its client threads with an asynchronous
 # pthread_cancel, which the sanitizer reports as a thread that ended inside an ignored library,
 # and an instrumented client misses JACK's period deadlines, so MIDI of a late period is dropped.
-threaded='^(ToolkitTest\.EventsPostedFromAnotherThread|FontWarmUpTest\.|SessionBusWarmUpTest\.|WindowOnQt\.|FeaturesOnQt\.|Rendered\.|Loader\.|Paths/Unavailable\.|SoundOnQt\.|SoundMemoryOnQt\.)'
-build_stage tsan ui_qt_tests app_qt_test sound_test sound_qt_test
+build_stage tsan
 tests tsan env TSAN_OPTIONS="ignore_noninstrumented_modules=1:second_deadlock_stack=1" \
-  dbus-run-session -- ctest --preset tsan -j"$jobs" --no-tests=error -R "$threaded"
+  dbus-run-session -- ctest --preset tsan -j"$jobs"
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer; LeakSanitizer checks every
 # test process at its exit (the storm drives thousands of inputs through the whole program), with
@@ -130,7 +131,7 @@ tests asan env \
   ASAN_OPTIONS="suppressions=$suppressions/asan.supp:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
-  dbus-run-session -- ctest --preset asan -j"$jobs" -E '^e2e$' -LE '^(package|web)$'
+  dbus-run-session -- ctest --preset asan -j"$jobs"
 # e2e is left out here: among its checks is the growth of the program's resident memory over a
 # burst of clicks, and ASan's quarantine keeps freed memory resident by design (+170 MB over the
 # burst), so that check cannot hold under ASan. The same program code runs under ASan through the

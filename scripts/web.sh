@@ -25,11 +25,10 @@ fi
 # by itself, another node through NODE_PATH). CMake runs the build's own helper (the picture
 # packer) under that node, named here: Debian's emcmake would add --experimental-wasm-threads,
 # which Debian 12's node 18 takes but node 20 refuses.
+# The web preset; the node that runs the tests' helpers is the one found here.
 export NODE_PATH=/usr/share/nodejs
-cmake -S . -B build/web -DMELVORA_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
-cmake --build build/web -j"$(nproc)"
+cmake --preset web -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
+cmake --build --preset web -j"$(nproc)"
 echo "Die Seite liegt in build/web/site/"
 [ "$build_only" -eq 1 ] && exit 0
 exec node web/serve.js build/web/site "$port"

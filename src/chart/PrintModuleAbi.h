@@ -28,4 +28,11 @@ typedef struct MelvoraPrintModule {
 
 #ifdef __cplusplus
 }
+
+static_assert(MelvoraPrintModuleAbi == 1, "the record below is version 1's");
+MELVORA_ABI_FIRST(MelvoraPrintModule, header, MelvoraModuleHeader);
+MELVORA_ABI_NEXT(MelvoraPrintModule, header, showPreview,
+                 void (*)(void*, const char*, size_t, void (*)(void*, void*, double, double),
+                          void*));
+MELVORA_ABI_LAST(MelvoraPrintModule, showPreview);
 #endif

@@ -11,6 +11,7 @@
 // bridge's client name "a2j".
 #include "midi/JackMidiPort.h"
 
+#include <dlfcn.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
@@ -28,6 +29,22 @@ namespace melvora {
 namespace {
 
 void Quiet(const char*) {}
+
+// Whether `handler` is libjack's own, which prints.
+bool LibjackOwn(void (*handler)(const char*)) {
+    Dl_info at{}, own{};
+    return handler != nullptr && dladdr(reinterpret_cast<void*>(handler), &at) != 0 &&
+           dladdr(reinterpret_cast<void*>(&jack_client_open), &own) != 0 &&
+           at.dli_fbase == own.dli_fbase;
+}
+
+// libjack's handlers are plain globals that its client threads read (the synthesizer's among
+// them, when sound plays through JACK): they are made quiet only while they are still libjack's
+// own, before any client of the process runs, and are never written again.
+void QuietJack() {
+    if (LibjackOwn(jack_error_callback)) jack_set_error_function(Quiet);
+    if (LibjackOwn(jack_info_callback)) jack_set_info_function(Quiet);
+}
 
 // Room for about 8000 note messages between two turns of the delivering thread.
 constexpr std::size_t RingBytes = 1 << 16;
@@ -63,9 +80,8 @@ public:
         if (client_) return true;
         onInput_ = std::move(onInput);
         onNotice_ = std::move(onNotice);
-        // Set once for the whole process: libjack prints every failure to reach a server.
-        jack_set_error_function(Quiet);
-        jack_set_info_function(Quiet);
+        // For the whole process: libjack prints every failure to reach a server.
+        QuietJack();
         if (!Connect()) return false;
         stop_ = false;
         worker_ = std::thread([this] { Work(); });

@@ -65,7 +65,10 @@ public:
         port_ = module_.open(&ModulePort::Input, &ModulePort::Notify, this, &TakeString, &why);
         return port_ != nullptr;
     }
+    // The MIDI library's threads call the handlers: they are replaced only once close has
+    // returned, after which none calls.
     bool Open(InputHandler onInput, NoticeHandler onNotice) override {
+        module_.close(port_);
         onInput_ = std::move(onInput);
         onNotice_ = std::move(onNotice);
         return module_.reopen(port_) != 0;

@@ -47,4 +47,31 @@ typedef struct MelvoraMidiModule {
 
 #ifdef __cplusplus
 }
+
+static_assert(MelvoraMidiModuleAbi == 1, "the record below is version 1's");
+MELVORA_ABI_FIRST(MelvoraMidiModule, header, MelvoraModuleHeader);
+MELVORA_ABI_NEXT(MelvoraMidiModule, header, open,
+                 MelvoraMidiPort* (*)(void (*)(void*, const uint8_t*, size_t),
+                                      void (*)(void*, uint8_t), void*,
+                                      void (*)(void*, const char*, size_t), void*));
+MELVORA_ABI_NEXT(MelvoraMidiModule, open, reopen, int (*)(MelvoraMidiPort*));
+MELVORA_ABI_NEXT(MelvoraMidiModule, reopen, close, void (*)(MelvoraMidiPort*));
+MELVORA_ABI_NEXT(MelvoraMidiModule, close, destroy, void (*)(MelvoraMidiPort*));
+MELVORA_ABI_NEXT(MelvoraMidiModule, destroy, systemName,
+                 void (*)(const MelvoraMidiPort*, void (*)(void*, const char*, size_t), void*));
+MELVORA_ABI_NEXT(MelvoraMidiModule, systemName, sources,
+                 void (*)(MelvoraMidiPort*, void (*)(void*, const char*, size_t, int), void*));
+MELVORA_ABI_NEXT(MelvoraMidiModule, sources, destinations,
+                 void (*)(MelvoraMidiPort*, void (*)(void*, const char*, size_t, int), void*));
+MELVORA_ABI_NEXT(MelvoraMidiModule, destinations, connectSource,
+                 int (*)(MelvoraMidiPort*, const char*, size_t));
+MELVORA_ABI_NEXT(MelvoraMidiModule, connectSource, connectDestination,
+                 int (*)(MelvoraMidiPort*, const char*, size_t));
+MELVORA_ABI_NEXT(MelvoraMidiModule, connectDestination, tellsChanges,
+                 int (*)(const MelvoraMidiPort*));
+MELVORA_ABI_NEXT(MelvoraMidiModule, tellsChanges, inputFeeds,
+                 void (*)(MelvoraMidiPort*, void (*)(void*, const char*, size_t), void*));
+MELVORA_ABI_NEXT(MelvoraMidiModule, inputFeeds, send,
+                 void (*)(MelvoraMidiPort*, const uint8_t*, size_t));
+MELVORA_ABI_LAST(MelvoraMidiModule, send);
 #endif

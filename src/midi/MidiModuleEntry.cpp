@@ -1,4 +1,6 @@
 // The MIDI module's one export: the loader finds it by name and takes its table.
+#include <new>
+
 #include "midi/MidiModuleAbi.h"
 #include "midi/MidiPort.h"
 
@@ -35,7 +37,11 @@ void GiveAll(const std::vector<MidiEndpoint>& ports, MelvoraTakeEndpoint take, v
 // Each function is noexcept: an exception ends the program here rather than cross into C.
 MelvoraMidiPort* Open(MelvoraMidiInput onInput, MelvoraMidiNotice onNotice, void* user,
                       MelvoraTakeText why, void* whyUser) noexcept {
-    auto* handle = new MelvoraMidiPort{nullptr, onInput, onNotice, user};
+    auto* handle = new (std::nothrow) MelvoraMidiPort{nullptr, onInput, onNotice, user};
+    if (!handle) {
+        Give("MIDI nicht verf\xC3\xBCgbar (kein Speicher)", why, whyUser);
+        return nullptr;
+    }
     std::string reason;
     handle->port = melvora::OpenSystemMidi(InputOf(handle), NoticeOf(handle), reason);
     if (handle->port) return handle;
@@ -44,7 +50,9 @@ MelvoraMidiPort* Open(MelvoraMidiInput onInput, MelvoraMidiNotice onNotice, void
     return nullptr;
 }
 
+// Closed first: the port's threads are gone before its handlers are given again.
 int Reopen(MelvoraMidiPort* h) noexcept {
+    h->port->Close();
     return h->port->Open(InputOf(h), NoticeOf(h)) ? 1 : 0;
 }
 

@@ -48,12 +48,35 @@ T Symbol(void* library, const char* name) {
     return library != nullptr ? reinterpret_cast<T>(dlsym(library, name)) : nullptr;
 }
 
+// Whether `code` lies in the same loaded file as `reference`.
+bool SameFile(const void* code, const void* reference) {
+    Dl_info a{}, b{};
+    return code != nullptr && reference != nullptr && dladdr(code, &a) != 0 &&
+           dladdr(reference, &b) != 0 && a.dli_fbase == b.dli_fbase;
+}
+
+// libjack's error and info handlers are plain globals that its client threads read, the MIDI
+// module's among them, so they are written only while they are still libjack's own (which
+// print) and never put back. No client of the program runs then: the MIDI module sets quiet
+// handlers of its own before its first client, and FluidSynth's opens after this. A handler
+// someone else set is left alone.
+void QuietJack(void* jack) {
+    using TextHandler = void (*)(const char*);
+    const void* own = Symbol<const void*>(jack, "jack_set_error_function");
+    for (const char* name : {"jack_error_callback", "jack_info_callback"}) {
+        auto* handler = Symbol<TextHandler*>(jack, name);
+        if (handler != nullptr && SameFile(reinterpret_cast<const void*>(*handler), own))
+            *handler = IgnoreText;
+    }
+}
+
 // While it lives, the libraries beneath FluidSynth keep quiet: a soundfont FluidSynth's own
 // loader rejects goes on to libinstpatch, which complains through GLib; a driver that cannot open
 // leaves ALSA's and JACK's own error texts on standard error. Their handlers are reached through
 // the libraries FluidSynth has loaded (this module links none of them), and are put back
-// afterwards, as other parts of the program may use the same libraries. (That JACK's client
-// starts no server of its own is the program's JACK_NO_START_SERVER, set before any thread.)
+// afterwards, as other parts of the program may use the same libraries; JACK's stay quiet (see
+// QuietJack). (That JACK's client starts no server of its own is the program's
+// JACK_NO_START_SERVER, set before any thread.)
 class QuietLibraries {
 public:
     QuietLibraries() {
@@ -66,10 +89,7 @@ public:
             alsaSet_(IgnoreAlsaError);
         }
         jack_ = dlopen("libjack.so.0", RTLD_NOW | RTLD_NOLOAD);
-        jackError_ = Symbol<TextHandler*>(jack_, "jack_error_callback");
-        jackInfo_ = Symbol<TextHandler*>(jack_, "jack_info_callback");
-        if (jackError_ != nullptr) std::swap(*jackError_, jackErrorSaved_);
-        if (jackInfo_ != nullptr) std::swap(*jackInfo_, jackInfoSaved_);
+        QuietJack(jack_);
         glib_ = dlopen("libglib-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
         glibRemove_ = Symbol<GlibRemove>(glib_, "g_log_remove_handler");
         auto glibSet = Symbol<GlibSet>(glib_, "g_log_set_handler");
@@ -79,8 +99,6 @@ public:
 
     ~QuietLibraries() {
         if (glibHandler_ != 0) glibRemove_(nullptr, glibHandler_);
-        if (jackError_ != nullptr) *jackError_ = jackErrorSaved_;
-        if (jackInfo_ != nullptr) *jackInfo_ = jackInfoSaved_;
         if (alsaSaved_ != nullptr) alsaSet_(alsaSaved_);
         for (void* library : {alsa_, jack_, glib_}) {
             if (library != nullptr) dlclose(library);
@@ -92,7 +110,6 @@ public:
 private:
     using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
     using AlsaSet = int (*)(AlsaHandler);
-    using TextHandler = void (*)(const char*);
     using GlibSet = unsigned (*)(const char*, int, void (*)(const char*, int, const char*, void*),
                                  void*);
     using GlibRemove = void (*)(const char*, unsigned);
@@ -102,10 +119,6 @@ private:
     AlsaSet alsaSet_ = nullptr;
     AlsaHandler alsaSaved_ = nullptr;
     void* jack_ = nullptr;
-    TextHandler* jackError_ = nullptr;
-    TextHandler* jackInfo_ = nullptr;
-    TextHandler jackErrorSaved_ = IgnoreText;
-    TextHandler jackInfoSaved_ = IgnoreText;
     void* glib_ = nullptr;
     GlibRemove glibRemove_ = nullptr;
     unsigned glibHandler_ = 0;

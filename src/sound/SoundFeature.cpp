@@ -74,13 +74,13 @@ bool SoundFeature::TakeEvent(FeatureHost& host, const FeatureEvent& event) {
         return true;
     }
     if (event.kind == TimerEvent && event.control == OpenTimer) {
-        if (wanted_) Sounding(host);
+        if (wanted_) EnsureSounding(host);
         return true;
     }
     if (event.kind == TimerEvent && event.control == WatchTimerId) {
         // Once a second while ticked: a missing server is looked for cheaply, by one driver
         // only (the whole list, JACK's try the dearest at about 5 ms, waits for a chord).
-        if (wanted_) Sounding(host, SoundOutput::Retry::LostDriver);
+        if (wanted_) EnsureSounding(host, SoundOutput::Retry::LostDriver);
         return true;
     }
     return false;
@@ -96,7 +96,7 @@ void SoundFeature::Toggled(FeatureHost& host) {
         SetStatus(host, "");
         return;
     }
-    const bool sounding = Sounding(host);
+    const bool sounding = EnsureSounding(host);
     // Greyed for good: the choice stays as it was, for a run that has sound. What is only
     // missing for now keeps the choice: sound comes by itself.
     if (unavailable_) return;
@@ -105,7 +105,7 @@ void SoundFeature::Toggled(FeatureHost& host) {
 }
 
 void SoundFeature::ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin) {
-    if (wanted_ && Sounding(host)) PlayNotes(chord);
+    if (wanted_ && EnsureSounding(host)) PlayNotes(chord);
 }
 
 void SoundFeature::PlayNotes(const ResolvedChord& chord) {
@@ -113,7 +113,7 @@ void SoundFeature::PlayNotes(const ResolvedChord& chord) {
     if (!notes.empty()) output_->PlayChord(notes);
 }
 
-bool SoundFeature::Sounding(FeatureHost& host, SoundOutput::Retry retry) {
+bool SoundFeature::EnsureSounding(FeatureHost& host, SoundOutput::Retry retry) {
     if (unavailable_) return false;
     // Just opened, the output has tried every driver: once more, only the cheap look.
     if (!output_) {

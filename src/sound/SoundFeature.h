@@ -54,9 +54,10 @@ private:
     enum class Missing { Nothing, Soundfont, Server, Driver };
 
     void Toggled(FeatureHost& host);
-    // Whether sound plays now, opening what it needs; otherwise the status says what is
-    // missing and the watch looks again.
-    bool Sounding(FeatureHost& host, SoundOutput::Retry retry = SoundOutput::Retry::AnyDriver);
+    // Makes sound play where it can, opening what it needs, and says whether it plays now;
+    // otherwise the status says what is missing and the watch looks again.
+    bool EnsureSounding(FeatureHost& host,
+                        SoundOutput::Retry retry = SoundOutput::Retry::AnyDriver);
     // Opens the synthesizer; false when it cannot, for now (a soundfont) or for the run.
     bool Open(FeatureHost& host);
     SoundCheck Check() const;

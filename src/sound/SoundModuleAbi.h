@@ -42,4 +42,25 @@ typedef struct MelvoraSoundModule {
 
 #ifdef __cplusplus
 }
+
+static_assert(MelvoraSoundModuleAbi == 1, "the records below are version 1's");
+MELVORA_ABI_FIRST(MelvoraSoundOptions, soundfonts, const MelvoraText*);
+MELVORA_ABI_NEXT(MelvoraSoundOptions, soundfonts, soundfontCount, size_t);
+MELVORA_ABI_NEXT(MelvoraSoundOptions, soundfontCount, drivers, const MelvoraText*);
+MELVORA_ABI_NEXT(MelvoraSoundOptions, drivers, driverCount, size_t);
+MELVORA_ABI_LAST(MelvoraSoundOptions, driverCount);
+MELVORA_ABI_FIRST(MelvoraSoundModule, header, MelvoraModuleHeader);
+MELVORA_ABI_NEXT(MelvoraSoundModule, header, open, MelvoraSound* (*)(const MelvoraSoundOptions*));
+MELVORA_ABI_NEXT(MelvoraSoundModule, open, destroy, void (*)(MelvoraSound*));
+MELVORA_ABI_NEXT(MelvoraSoundModule, destroy, available, int (*)(const MelvoraSound*));
+MELVORA_ABI_NEXT(MelvoraSoundModule, available, problem,
+                 void (*)(const MelvoraSound*, void (*)(void*, const char*, size_t), void*));
+MELVORA_ABI_NEXT(MelvoraSoundModule, problem, driverName,
+                 void (*)(const MelvoraSound*, void (*)(void*, const char*, size_t), void*));
+MELVORA_ABI_NEXT(MelvoraSoundModule, driverName, playChord,
+                 void (*)(MelvoraSound*, const int*, size_t));
+MELVORA_ABI_NEXT(MelvoraSoundModule, playChord, stopAll, void (*)(MelvoraSound*));
+MELVORA_ABI_NEXT(MelvoraSoundModule, stopAll, close, void (*)(MelvoraSound*));
+MELVORA_ABI_NEXT(MelvoraSoundModule, close, keepPlaying, int (*)(MelvoraSound*, int));
+MELVORA_ABI_LAST(MelvoraSoundModule, keepPlaying);
 #endif

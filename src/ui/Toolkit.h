@@ -59,6 +59,10 @@ struct PictureKey {
 
 // The window toolkit, addressed by integer ids: the window is 0, controls have their own ids,
 // pictures and fonts theirs. Texts are 8-bit Latin-1; a lone '\r' in a text field starts a line.
+// The one exception is the push button, whose texts (CreateButton, SetText on a button) are
+// UTF-8, as the panel's buttons need letters Latin-1 lacks ("…"). Every other call that takes a
+// text (the window's title, font faces, boxes, frames, fields, list items, accessible names,
+// the key group and Announce) takes Latin-1.
 // Creating a control under an id in use replaces the old control. Results are never required
 // to be examined by callers.
 class Toolkit {
@@ -103,7 +107,7 @@ public:
     // A disabled control takes no input and looks so; controls start enabled.
     virtual void SetEnabled(int id, bool enabled) = 0;
     // which: ColorText or ColorBackground.
-    virtual void SetColor(int id, int which, int colour) = 0;
+    virtual void SetColor(int id, int which, int color) = 0;
     // The name assistive technology speaks for a control that shows no text of its own.
     virtual void SetAccessibleName(int id, const std::string& name) = 0;
     // Whether a control that shows no tick of its own reads as checked to assistive technology

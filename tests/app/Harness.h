@@ -4,6 +4,7 @@
 
 #include "FakeToolkit.h"
 #include "app/Shell.h"
+#include "assets/Assets.h"
 
 namespace melvora::testing {
 
@@ -12,7 +13,11 @@ struct Harness {
     FakeToolkit fake;
     App app{fake};
 
-    Harness() { StartUp(app); }
+    Harness() {
+        // Harnesses start the window by the thousand: the pictures are unpacked once.
+        static const assets::KeptKeyPictures kept;
+        StartUp(app);
+    }
 
     void Run() {
         fake.Close();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -80,8 +79,7 @@ TEST(Invariants, HoldAfterEveryEventOfRandomSequences) {
                                              : 17 + pick(100));  // never a close or control event
             }
             h.Run();
-            const auto& log = h.fake.Log();
-            EXPECT_EQ(std::count(log.begin(), log.end(), "GetState 93"), resolves ? 1 : 0);
+            EXPECT_EQ(h.fake.Calls("GetState", 93), resolves ? 1 : 0);
             CheckInvariants(h);
         }
         if (::testing::Test::HasFailure()) break;

@@ -132,6 +132,26 @@ TEST(BuiltInFiles, AreTheFilesInTheAssetsFolderByteForByte) {
     EXPECT_TRUE(EmbeddedFile("key-120.bmp").empty());
 }
 
+// Kept, each picture comes out as drawn however often it is asked for, a picture changed by its
+// taker leaves the next copy as it was, and without a keeper they come out as drawn as well.
+TEST(BuiltInFiles, KeptKeyPicturesAreTheFilesByteForByte) {
+    {
+        const KeptKeyPictures outer;
+        {
+            const KeptKeyPictures inner;
+            Bytes changed = KeyPictureBmp(114);
+            changed.assign(changed.size(), 0);
+        }
+        for (int id = 110; id <= 119; ++id) {
+            const Bytes source = ReadSourceFile("key-" + std::to_string(id) + ".bmp");
+            EXPECT_EQ(KeyPictureBmp(id), source) << id;
+            EXPECT_EQ(KeyPictureBmp(id), source) << id;
+        }
+        EXPECT_TRUE(KeyPictureBmp(120).empty());
+    }
+    EXPECT_EQ(KeyPictureBmp(114), ReadSourceFile("key-114.bmp"));
+}
+
 std::uint32_t Be32(const Bytes& b, std::size_t at) {
     return std::uint32_t{b[at]} << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
 }

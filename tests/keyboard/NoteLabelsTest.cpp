@@ -68,9 +68,9 @@ TEST(NoteLabels, AnyNumberOfRefreshesLeavesTheTwentyFourLabels) {
 // Records the arguments of every SetColor as well as the fake's log.
 class ColourRecorder : public FakeToolkit {
 public:
-    void SetColor(int id, int which, int colour) override {
-        colours.push_back({id, which, colour});
-        FakeToolkit::SetColor(id, which, colour);
+    void SetColor(int id, int which, int color) override {
+        colours.push_back({id, which, color});
+        FakeToolkit::SetColor(id, which, color);
     }
     std::vector<std::tuple<int, int, int>> colours;
 };

@@ -66,3 +66,31 @@ def test_shell_is_seen_through_its_feature_interface_only(tmp_path):
     assert result.returncode == 1
     wide = [line for line in result.stderr.splitlines() if line.startswith("  ")]
     assert wide == ["  midi/MidiFeature.cpp:2: app/Shell.h (others see app through app/Feature.h)"]
+
+
+LINKED = {"core/CMakeLists.txt": "add_library(core STATIC Core.cpp)\n",
+          "core/Core.h": "",
+          "ui/CMakeLists.txt": "add_library(ui_base INTERFACE)\n"
+                               "add_library(ui STATIC Window.cpp)\n"
+                               "target_link_libraries(ui\n  PUBLIC ui_base core # the core\n"
+                               "  PRIVATE Qt6::Widgets)\n",
+          "ui/Window.cpp": '#include "core/Core.h"\n'}
+
+
+@pytest.mark.parametrize("changes, difference", [
+    pytest.param({"ui/CMakeLists.txt": "add_library(ui STATIC Window.cpp)\n"},
+                 "  ui includes core without linking it: ui/Window.cpp:1: core/Core.h",
+                 id="included-not-linked"),
+    pytest.param({"ui/Window.cpp": "// nothing of core\n"},
+                 "  ui links core without including it: ui -> core", id="linked-not-included"),
+    pytest.param({"ui/CMakeLists.txt": "add_library(ui STATIC Window.cpp)\n"
+                                       "# target_link_libraries(ui PUBLIC core)\n"},
+                 "  ui includes core without linking it: ui/Window.cpp:1: core/Core.h",
+                 id="link-in-a-comment"),
+])
+def test_targets_must_depend_as_the_folders_do(tmp_path, changes, difference):
+    assert run(tree(tmp_path / "same", LINKED)).returncode == 0
+    result = run(tree(tmp_path / "changed", {**LINKED, **changes}))
+    assert result.returncode == 1, result.stdout
+    assert "the targets do not depend on each other as the folders do" in result.stderr
+    assert [line for line in result.stderr.splitlines() if line.startswith("  ")] == [difference]

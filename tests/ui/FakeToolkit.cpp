@@ -23,6 +23,18 @@ const FakeToolkit::Control& FakeToolkit::At(int id) const {
     return controls_.at(id);
 }
 
+const std::vector<std::string>& FakeToolkit::Log() const {
+    for (std::size_t i = log_.size(); i < calls_.size(); ++i)
+        log_.push_back(std::string(calls_[i].first) + " " + std::to_string(calls_[i].second));
+    return log_;
+}
+
+int FakeToolkit::Calls(std::string_view name, int id) const {
+    int count = 0;
+    for (const auto& [called, calledId] : calls_) count += called == name && calledId == id;
+    return count;
+}
+
 ToolkitStart FakeToolkit::InitToolkit() {
     Record("InitToolkit", 0);
     return initResult;
@@ -147,10 +159,10 @@ void FakeToolkit::SetEnabled(int id, bool enabled) {
     controls_.at(id).enabled = enabled;
 }
 
-void FakeToolkit::SetColor(int id, int which, int colour) {
+void FakeToolkit::SetColor(int id, int which, int color) {
     Record("SetColor", id);
     Control& c = controls_.at(id);
-    (which == ColorText ? c.textColor : c.backgroundColor) = colour;
+    (which == ColorText ? c.textColor : c.backgroundColor) = color;
 }
 
 void FakeToolkit::SetAccessibleName(int id, const std::string& name) {

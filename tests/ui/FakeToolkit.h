@@ -6,6 +6,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/Toolkit.h"
@@ -68,9 +70,15 @@ public:
     const Control& At(int id) const;  // throws std::out_of_range for an unknown id
     const std::map<int, Control>& Controls() const { return controls_; }
     const std::map<int, Picture>& Pictures() const { return pictures_; }
-    // Every call as "Name id" (e.g. "SetText 101"), in order; ClearLog empties it.
-    const std::vector<std::string>& Log() const { return log_; }
-    void ClearLog() { log_.clear(); }
+    // Every call as "Name id" (e.g. "SetText 101"), in order; ClearLog empties it. The texts
+    // are made when the log is read, as most tests never read it.
+    const std::vector<std::string>& Log() const;
+    void ClearLog() {
+        calls_.clear();
+        log_.clear();
+    }
+    // How many calls of `name` with `id` the log holds, without making its texts.
+    int Calls(std::string_view name, int id) const;
     // What GroupKeys was told last.
     struct KeyGroup {
         std::string name, description;
@@ -106,7 +114,7 @@ public:
     void SetFont(int id, FontHandle font) override;
     void SetHidden(int id, int hidden) override;
     void SetEnabled(int id, bool enabled) override;
-    void SetColor(int id, int which, int colour) override;
+    void SetColor(int id, int which, int color) override;
     void SetAccessibleName(int id, const std::string& name) override;
     void SetAccessibleChecked(int id, bool checked) override;
     void Announce(const std::string& text) override;
@@ -125,16 +133,15 @@ public:
 
 private:
     Control& Make(int id, Kind kind, int x, int y, int w, int h, const std::string& text);
-    void Record(const char* name, int id) {
-        log_.push_back(std::string(name) + " " + std::to_string(id));
-    }
+    void Record(const char* name, int id) { calls_.emplace_back(name, id); }
     void Script(Input input);
 
     std::map<int, Control> controls_;
     std::map<int, Picture> pictures_;
     std::unique_ptr<std::mutex> inputsMutex_ = std::make_unique<std::mutex>();  // guards inputs_
     std::deque<Input> inputs_;
-    std::vector<std::string> log_;
+    std::vector<std::pair<const char*, int>> calls_;  // each call's name and id, in order
+    mutable std::vector<std::string> log_;            // the texts of calls_ made so far
     int lastControl_ = 0;
     std::vector<unsigned char> lastPayload_;
 };

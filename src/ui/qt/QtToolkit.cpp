@@ -502,14 +502,14 @@ void QtToolkit::SetEnabled(int id, bool enabled) {
         widget->setEnabled(enabled);
 }
 
-void QtToolkit::SetColor(int id, int which, int colour) {
+void QtToolkit::SetColor(int id, int which, int color) {
     QWidget* widget = WidgetOf(id);
     if (!widget) return;
     if (which == ColorText) {
         pending_.SetColor(id, *widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text},
-                          ColourOf(colour), false);
+                          ColourOf(color), false);
     } else if (which == ColorBackground) {
-        pending_.SetColor(id, *widget, {QPalette::Window}, ColourOf(colour), true);
+        pending_.SetColor(id, *widget, {QPalette::Window}, ColourOf(color), true);
     }
 }
 

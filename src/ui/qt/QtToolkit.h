@@ -125,7 +125,7 @@ public:
     void SetFont(int id, FontHandle font) override;
     void SetHidden(int id, int hidden) override;
     void SetEnabled(int id, bool enabled) override;
-    void SetColor(int id, int which, int colour) override;
+    void SetColor(int id, int which, int color) override;
     void SetAccessibleName(int id, const std::string& name) override;
     void SetAccessibleChecked(int id, bool checked) override;
     void GroupKeys(const std::string& name, const std::string& description,

@@ -130,11 +130,11 @@ void WebToolkit::SetEnabled(int id, bool enabled) {
     if (Control* c = Find(id)) c->enabled = enabled;
 }
 
-void WebToolkit::SetColor(int id, int which, int colour) {
+void WebToolkit::SetColor(int id, int which, int color) {
     Control* c = Find(id);
     if (!c) return;
-    if (which == ColorText) c->textColour = colour;
-    if (which == ColorBackground) c->background = colour;
+    if (which == ColorText) c->textColour = color;
+    if (which == ColorBackground) c->background = color;
 }
 
 void WebToolkit::SetAccessibleName(int id, const std::string& name) {
