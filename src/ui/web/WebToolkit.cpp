@@ -16,9 +16,9 @@ int Int32At(std::span<const unsigned char> bytes, std::size_t at) {
                             static_cast<unsigned>(bytes[at + 3]) << 24);
 }
 
-// A UTF-8 text in the form a screen reader is to say it (UTF-8).
-std::string Spoken(const std::string& utf8) {
-    return Latin1ToUtf8(SpokenForm(Utf8ToLatin1(utf8)));
+// A Latin-1 text in the form a screen reader is to say it (UTF-8).
+std::string Spoken(const std::string& latin1) {
+    return Latin1ToUtf8(SpokenForm(latin1));
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -72,7 +72,9 @@ WebToolkit::Control* WebToolkit::Find(int id) {
 }
 
 void WebToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) {
-    Make(id, CheckBox, x, y, w, h).text = Latin1ToUtf8(text);
+    Control& control = Make(id, CheckBox, x, y, w, h);
+    control.text = Latin1ToUtf8(text);
+    control.latin1 = text;
 }
 
 void WebToolkit::CreateButton(int id, int x, int y, int w, int h, const std::u8string& text) {
@@ -88,6 +90,7 @@ void WebToolkit::CreateTextField(int id, int x, int y, int w, int h, const std::
                                  int flags) {
     Control& control = Make(id, TextField, x, y, w, h);
     control.text = Latin1ToUtf8(text);
+    control.latin1 = text;
     control.flags = flags;
 }
 
@@ -115,7 +118,10 @@ int WebToolkit::GetState(int id) {
 }
 
 void WebToolkit::SetText(int id, const std::string& text) {
-    if (Control* c = Find(id)) c->text = Latin1ToUtf8(text);
+    if (Control* c = Find(id)) {
+        c->text = Latin1ToUtf8(text);
+        c->latin1 = text;
+    }
 }
 
 void WebToolkit::SetFont(int id, FontHandle font) {
@@ -138,7 +144,7 @@ void WebToolkit::SetColor(int id, int which, int color) {
 }
 
 void WebToolkit::SetAccessibleName(int id, const std::string& name) {
-    if (Control* c = Find(id)) c->accessibleName = Latin1ToUtf8(name);
+    if (Control* c = Find(id)) c->accessibleName = name;
 }
 
 // A lit key says so in its name ("Taste e, drücken"), which the page shows; a state of its own
@@ -254,15 +260,14 @@ void WebToolkit::TellChanges() {
     announcements_.clear();
     for (const auto& [id, box] : shown_) {
         if (box.kind != CheckBox) continue;
-        const std::pair<std::string, bool> now{box.text, !box.hidden};
+        const std::pair<std::string, bool> now{box.latin1, !box.hidden};
         const auto heard = heardBoxes_.find(id);
         if (heard != heardBoxes_.end() && heard->second != now && userInput_) {
             const auto& [before, shownBefore] = heard->second;
-            const std::string text = Utf8ToLatin1(now.first);
             if (now.second && shownBefore)
-                said.push_back(Utf8ToLatin1(before) + " wird " + text);
+                said.push_back(before + " wird " + now.first);
             else
-                said.push_back(text + (now.second ? " eingeblendet" : " ausgeblendet"));
+                said.push_back(now.first + (now.second ? " eingeblendet" : " ausgeblendet"));
         }
         heardBoxes_[id] = now;
         // A box the input ticked or unticked beside the control worked ("maj7" unticking
@@ -271,7 +276,7 @@ void WebToolkit::TellChanges() {
         const auto was = heardChecked_.find(id);
         if (was != heardChecked_.end() && was->second != checked && userInput_ && id != worked_ &&
             now.second)
-            said.push_back(Utf8ToLatin1(now.first) + (checked ? " gew\xE4hlt" : " abgew\xE4hlt"));
+            said.push_back(now.first + (checked ? " gew\xE4hlt" : " abgew\xE4hlt"));
         heardChecked_[id] = checked;
     }
     userInput_ = false;
@@ -311,9 +316,9 @@ void WebToolkit::Show(int id, const Control& wanted) {
     // field's text.
     const bool box = wanted.kind == CheckBox;
     const std::string name =
-        Spoken(box && wanted.accessibleName.empty() ? wanted.text : wanted.accessibleName);
+        Spoken(box && wanted.accessibleName.empty() ? wanted.latin1 : wanted.accessibleName);
     if (shown.spokenName != name) mv_accessible_name(id, name.c_str());
-    const std::string said = wanted.kind == TextField ? Spoken(wanted.text) : std::string();
+    const std::string said = wanted.kind == TextField ? Spoken(wanted.latin1) : std::string();
     if (shown.text != wanted.text || shown.spokenText != said)
         if (wanted.kind == TextField) mv_spoken_text(id, said == wanted.text ? "" : said.c_str());
     shown = wanted;

@@ -94,7 +94,8 @@ private:
         int state = 0;
         std::vector<std::string> items;  // UTF-8
         int picture = 0;
-        std::string accessibleName;  // UTF-8
+        // As the program gave them (Latin-1): a box's or field's text, the accessible name.
+        std::string latin1, accessibleName;
         // What the page was given for a screen reader (UTF-8): the name, a field's text.
         std::string spokenName, spokenText;
     };
@@ -126,9 +127,9 @@ private:
     // What a screen reader is told at the end of the step: the announcements, then the boxes
     // renamed, shown, hidden, ticked or unticked by the user's own input (text and shown, as
     // last heard).
-    std::vector<std::string> announcements_;  // Latin-1
-    std::map<int, std::pair<std::string, bool>> heardBoxes_;
-    std::map<int, bool> heardChecked_;  // the boxes' ticks, as last heard
+    std::vector<std::string> announcements_;                  // Latin-1
+    std::map<int, std::pair<std::string, bool>> heardBoxes_;  // text in Latin-1
+    std::map<int, bool> heardChecked_;                        // the boxes' ticks, as last heard
     bool userInput_ = false;
     int worked_ = 0;  // the control the user's input worked
 };
