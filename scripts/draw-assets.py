@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws Melvora's built-in pictures into assets/: the ten key pictures as 24-bit BMP files
 (key-110.bmp .. key-119.bmp) and the 48 x 48 program icon, as an RGBA PNG (icon-48.png) for the
-desktop and as the same pixels raw (icon-48.rgba: rows top first, 4 bytes each) for the window.
+desktop and as the same pixels raw (icon-48.rgba: rows top first, 4 bytes each) for the window,
+and in assets/web/ the web edition's icons: 192 and 512 pixels, a maskable one and Apple's.
 
 Standard library only; the output is deterministic, so running it again reproduces the
 committed files byte for byte. Usage: scripts/draw-assets.py [output folder]
@@ -212,6 +213,10 @@ def icon_colour(x, y):
         return keyboard_colour(x, y)
     if rounded(x, y, 5, 13, 46, 42, 5):
         return SHADOW
+    return background_colour(y)
+
+
+def background_colour(y):
     t = min(max((y - 4) / 40, 0), 1)  # lighter towards the top
     return tuple(round(a + (b - a) * t) for a, b in zip(YELLOW_LIGHT, YELLOW))
 
@@ -240,20 +245,30 @@ def key_colour(px, y):
     return (220, 220, 232) if y >= KEYS_Y1 - 2 else KEY_WHITE
 
 
-def icon_rows():
-    """The icon's rows, top first, as straight (not premultiplied) RGBA bytes."""
+def full_bleed_colour(x, y):
+    """The icon for a shape the system cuts out (maskable, Apple's touch icon): drawn within the
+    middle 70 percent, which every mask leaves whole, on its yellow to the edges."""
+    u, v = (x - 7.2) / 0.7, (y - 7.2) / 0.7
+    colour = icon_colour(u, v) if 0 <= u <= 48 and 0 <= v <= 48 else None
+    return colour or background_colour(v)
+
+
+def icon_rows(size=ICON_SIZE, colour_at=None, samples=SAMPLES):
+    """The icon's rows at `size` pixels, top first, as straight (not premultiplied) RGBA bytes."""
+    colour_at = colour_at or icon_colour
     rows = []
-    step = 1.0 / SAMPLES
-    for py in range(ICON_SIZE):
+    step = 1.0 / samples
+    unit = ICON_SIZE / size
+    for py in range(size):
         row = bytearray()
-        for px in range(ICON_SIZE):
+        for px in range(size):
             r = g = b = a = 0
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    colour = icon_colour(px + (sx + 0.5) * step, py + (sy + 0.5) * step)
+            for sy in range(samples):
+                for sx in range(samples):
+                    colour = colour_at((px + (sx + 0.5) * step) * unit, (py + (sy + 0.5) * step) * unit)
                     if colour:
                         r, g, b, a = r + colour[0], g + colour[1], b + colour[2], a + 1
-            row += bytes((r // a, g // a, b // a, a * 255 // SAMPLES ** 2) if a else (0, 0, 0, 0))
+            row += bytes((r // a, g // a, b // a, a * 255 // samples ** 2) if a else (0, 0, 0, 0))
         rows.append(bytes(row))
     return rows
 
@@ -271,6 +286,17 @@ def main():
         f.write(png.encode(ICON_SIZE, ICON_SIZE, rows, channels=4))
     with open(os.path.join(out, 'icon-48.rgba'), 'wb') as f:
         f.write(b''.join(rows))
+    # The web edition's icons, at the sizes its manifest names and Apple's touch icon.
+    web = os.path.join(out, 'web')
+    os.makedirs(web, exist_ok=True)
+    for name, size, colour_at in WEB_ICONS:
+        with open(os.path.join(web, name), 'wb') as f:
+            f.write(png.encode(size, size, icon_rows(size, colour_at, 2), channels=4))
+
+
+WEB_ICONS = [('icon-192.png', 192, icon_colour), ('icon-512.png', 512, icon_colour),
+             ('icon-maskable-512.png', 512, full_bleed_colour),
+             ('apple-touch-icon.png', 180, full_bleed_colour)]
 
 
 if __name__ == '__main__':

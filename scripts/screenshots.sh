@@ -24,6 +24,6 @@ trap 'rm -rf "$chart_dir"' EXIT
 "$build/src/program/melvora" --tabelle casio "$chart_dir/tabelle.pdf"
 pdftoppm -r 80 -png -singlefile "$chart_dir/tabelle.pdf" docs/chart-casio
 
-# The web edition on a phone-sized and a desktop-sized viewport.
+# The web edition on a phone in portrait and landscape, a tablet and a desktop-sized window.
 scripts/web.sh --build-only >/dev/null
 NODE_PATH="$PWD/web/node_modules" node bench/web/screenshots.js build/web/site docs

@@ -6,6 +6,7 @@
   var chart = JSON.parse(decodeURIComponent(location.hash.slice(1)));
   var page = document.getElementById('page');
   var svgNs = 'http://www.w3.org/2000/svg';
+  var Stroke = 2;
   function colour(c) { return 'rgb(' + (c & 255) + ',' + ((c >> 8) & 255) + ',' + ((c >> 16) & 255) + ')'; }
   function add(parent, tag, text, className) {
     var el = parent.appendChild(document.createElement(tag));
@@ -20,7 +21,9 @@
   });
   function keyboard(pressed) {
     var svg = document.createElementNS(svgNs, 'svg');
-    svg.setAttribute('viewBox', [left, top, right - left, bottom - top].join(' '));
+    // The keys' outlines are drawn centred on their edges: the view takes their outer half too.
+    var edge = Stroke / 2;
+    svg.setAttribute('viewBox', [left - edge, top - edge, right - left + Stroke, bottom - top + Stroke].join(' '));
     svg.setAttribute('preserveAspectRatio', 'xMidYMid meet');
     svg.setAttribute('aria-hidden', 'true');
     // White keys first, black keys over them.
@@ -31,7 +34,7 @@
         rect.setAttribute('x', k.left); rect.setAttribute('y', k.top);
         rect.setAttribute('width', k.right - k.left); rect.setAttribute('height', k.bottom - k.top);
         rect.setAttribute('fill', colour(pressed.indexOf(index) >= 0 ? k.pressed : k.normal));
-        rect.setAttribute('stroke', '#000'); rect.setAttribute('stroke-width', 2);
+        rect.setAttribute('stroke', '#000'); rect.setAttribute('stroke-width', Stroke);
         if (pressed.indexOf(index) >= 0) rect.setAttribute('class', 'pressed');
       });
     });

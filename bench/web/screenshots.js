@@ -1,25 +1,35 @@
-// The README's pictures of the web edition: E minor for YAMAHA on a phone-sized viewport (landscape,
-// device pixel ratio 3) and on a desktop-sized one. Usage: node bench/web/screenshots.js SITE DOCS
+// The README's pictures of the web edition: E minor for YAMAHA on a phone in portrait and in
+// landscape (device pixel ratio 3), a tablet (ratio 2), all by touch, and a desktop-sized window.
+// Chromium runs with the tests' pinned fonts (tests/e2e/support/pinned-fonts.conf), so that a
+// face the page does not bring itself is the same on every machine.
+// Usage: node bench/web/screenshots.js SITE DOCS
 'use strict';
 const path = require('path');
 const {serve} = require('../../web/serve.js');
 const {launch} = require('../../tests/web/support/browser.js');
 
+const touch = {isMobile: true, hasTouch: true};
+const screens = [
+  ['web-phone-portrait.png', {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, ...touch}],
+  ['web-phone.png', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, ...touch}],
+  ['web-tablet.png', {viewport: {width: 1180, height: 820}, deviceScaleFactor: 2, ...touch}],
+  ['web-desktop.png', {viewport: {width: 1280, height: 800}, deviceScaleFactor: 1}],
+];
+
 (async () => {
   const site = await serve(path.resolve(process.argv[2] || 'build/web/site'));
   const docs = path.resolve(process.argv[3] || 'docs');
-  const browser = await launch();
+  const fonts = path.resolve(__dirname, '../../tests/e2e/support/pinned-fonts.conf');
+  const browser = await launch({env: {...process.env, FONTCONFIG_FILE: fonts}});
   try {
-    for (const [name, options] of [
-      ['web-phone.png', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, isMobile: true, hasTouch: true}],
-      ['web-desktop.png', {viewport: {width: 1280, height: 800}, deviceScaleFactor: 1}]]) {
+    for (const [name, options] of screens) {
       const context = await browser.newContext(options);
       const page = await context.newPage();
       await page.goto(site.url);
       await page.waitForSelector('#stage.ready');
       const box = await page.$eval('#stage', (el) => {
         const r = el.getBoundingClientRect();
-        return {x: r.x, y: r.y, scale: r.width / 700};
+        return {x: r.x, y: r.y, scale: r.height / 500};
       });
       const at = (x, y) => ({x: box.x + x * box.scale, y: box.y + y * box.scale});
       const click = async (x, y) => {

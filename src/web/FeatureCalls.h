@@ -10,9 +10,10 @@ extern "C" {
 char* mv_setting(const char* key);
 void mv_remember(const char* key, const char* value);
 
-// Sound: whether the page can make any (Web Audio); the synthesizer and soundfont are fetched at
-// the first chord.
+// Sound: whether the page can make any (Web Audio); the synthesizer and soundfont are fetched by
+// mv_sound_prepare, when sound is first wanted.
 int mv_sound_possible();
+void mv_sound_prepare();
 void mv_sound_play(const int* notes, int count, int milliseconds);
 void mv_sound_stop();
 
@@ -33,6 +34,14 @@ void mv_midi_dialog(const char* title, const char* rows, const char* sendLabel, 
 // A dialog with only a message and "Schließen".
 void mv_midi_message(const char* text);
 void mv_warn(const char* line);
+
+// The page's address after its "#" (nullptr when there is none or it is too long to be one of
+// the program's), and a new one in its place (no new history entry).
+char* mv_address();
+void mv_set_address(const char* text);
+
+// The page says the program could not start, and what to do.
+void mv_start_failed();
 
 // Opens the printable chart page with the chart as JSON.
 void mv_chart(const char* json);

@@ -3,6 +3,7 @@
 // MIDI and its dialog, and the chart page. What the features decide stays on the C++ side.
 mergeInto(LibraryManager.library, {
   $MVF: {
+    SettingLimit: 4096,
     access: null,   // the MIDIAccess the user allowed
     ports: [null, null],
     sound: null,    // promise of the page's synthesizer
@@ -95,7 +96,10 @@ mergeInto(LibraryManager.library, {
   mv_setting: function (key) {
     var value = null;
     try { value = localStorage.getItem(UTF8ToString(key)); } catch (e) {}
-    return value === null ? 0 : MVF.alloc(value);
+    // No setting of the program is longer than a few lines: a longer value is not one of its
+    // own (another program's on the same host, or damaged) and is taken as unset rather than
+    // copied into the program's memory, which it might not fit.
+    return value === null || value.length > MVF.SettingLimit ? 0 : MVF.alloc(value);
   },
   mv_remember: function (key, value) {
     try { localStorage.setItem(UTF8ToString(key), UTF8ToString(value)); } catch (e) {}
@@ -104,6 +108,8 @@ mergeInto(LibraryManager.library, {
   mv_sound_possible: function () {
     return typeof AudioContext != 'undefined' || typeof webkitAudioContext != 'undefined' ? 1 : 0;
   },
+  mv_sound_prepare__deps: ['$MVF'],
+  mv_sound_prepare: function () { MVF.synth(); },
   mv_sound_play__deps: ['$MVF'],
   mv_sound_play: function (notes, count, milliseconds) {
     var chord = Array.from(HEAP32.subarray(notes >> 2, (notes >> 2) + count));
@@ -121,17 +127,30 @@ mergeInto(LibraryManager.library, {
   mv_midi_allowed: function () { return MVF.access ? 1 : 0; },
   mv_midi_allow__deps: ['$MVF'],
   mv_midi_allow: function (quietly) {
-    // A dialog asked for while a quiet request is under way opens once it is answered.
-    if (!quietly) MVF.wantsDialog = true;
     var ask = function () {
       MVF.asking = true;
-      navigator.requestMIDIAccess().then(function (access) {
+      var asked;
+      try {
+        asked = Promise.resolve(navigator.requestMIDIAccess());
+      } catch (error) {  // one that throws is answered like a refusal
+        asked = Promise.reject(error);
+      }
+      asked.then(function (access) {
         MVF.take(access);
         Module['_mv_midi_granted'](MVF.settle() ? 1 : 0);
       }, function () {
-        if (MVF.settle()) MVF.message('MIDI ist für diese Seite nicht erlaubt.');
+        if (MVF.settle())
+          MVF.message('MIDI ist für diese Seite nicht erlaubt oder im Browser nicht verfügbar.');
       });
     };
+    if (MVF.asking && !quietly && MVF.wantsDialog) {
+      // The browser's own question may still be open: it is not asked again.
+      MVF.message('Der Browser hat auf die Frage nach MIDI noch nicht geantwortet: bitte ' +
+                  'seine Frage beantworten oder die Seite neu laden.');
+      return;
+    }
+    // A dialog asked for while a quiet request is under way opens once it is answered.
+    if (!quietly) MVF.wantsDialog = true;
     if (MVF.asking) return;
     if (!quietly) return ask();
     // Quietly only where the user allowed it before: the browser would ask otherwise.
@@ -207,6 +226,7 @@ mergeInto(LibraryManager.library, {
   },
   mv_midi_message__deps: ['$MVF'],
   mv_midi_message: function (text) { MVF.message(UTF8ToString(text)); },
+  mv_start_failed: function () { window.melvoraFailed('start'); },
   mv_warn: function (line) { console.warn(UTF8ToString(line)); },
 
   mv_chart: function (json) {

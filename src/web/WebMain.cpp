@@ -11,6 +11,8 @@
 #include "ui/PanelLayout.h"
 #include "ui/web/PageCalls.h"
 #include "ui/web/WebToolkit.h"
+#include "web/FeatureCalls.h"
+#include "web/WebAddress.h"
 #include "web/WebFeatures.h"
 #include "web/WebMidi.h"
 
@@ -84,6 +86,12 @@ EMSCRIPTEN_KEEPALIVE int mv_key(int code, int shifted) {
     return Toolkit().DeliverKey(code, shifted != 0) ? 1 : 0;
 }
 
+// The user changed the page's address: it shows what the address says.
+EMSCRIPTEN_KEEPALIVE void mv_address_changed() {
+    melvora::web::ApplyAddress(Program());
+    Toolkit().Flush();
+}
+
 EMSCRIPTEN_KEEPALIVE void mv_drain() {
     Toolkit().DrainPosted();
 }
@@ -92,9 +100,16 @@ EMSCRIPTEN_KEEPALIVE void mv_drain() {
 
 int main() {
     melvora::App& app = Program();
-    Toolkit().SetHandler([&app](int kind) { melvora::HandleEvent(app, kind); });
-    if (!melvora::StartUp(app)) return 1;
+    Toolkit().SetHandler([&app](int kind) {
+        melvora::HandleEvent(app, kind);
+        melvora::web::KeepAddress(app);
+    });
+    if (!melvora::StartUp(app)) {
+        mv_start_failed();
+        return 1;
+    }
     melvora::web::StartWebFeatures(app);
+    melvora::web::ApplyAddress(app);
     Toolkit().Flush();
     mv_ready();
     return 0;

@@ -48,6 +48,9 @@ void WebSoundOutput::Close() {
 }
 
 std::unique_ptr<SoundOutput> OpenWebSound() {
+    // Opened when "Ton" is ticked (or at start-up when it was): the page fetches the synthesizer
+    // now, so that it is kept for offline use and a failure is said at once, not at a chord.
+    if (mv_sound_possible()) mv_sound_prepare();
     return std::make_unique<WebSoundOutput>();
 }
 

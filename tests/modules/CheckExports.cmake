@@ -15,6 +15,7 @@ foreach(line IN LISTS lines)
 endforeach()
 if(NOT names STREQUAL ENTRY)
   list(LENGTH names count)
-  message(FATAL_ERROR "${MODULE} exports ${count} symbols, not only ${ENTRY}:\n${listing}")
+  # The sentence goes first and alone: CMake wraps a message's long lines, a path among them.
+  message(FATAL_ERROR "exports ${count} symbols, not only ${ENTRY}:\n${MODULE}\n${listing}")
 endif()
 message(STATUS "${MODULE} exports ${ENTRY} only")

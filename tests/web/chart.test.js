@@ -42,6 +42,20 @@ for (const [family, name] of [[0, 'YAMAHA/Technics'], [2, 'Roland/Kawai/GEM'], [
         assert.deepStrictEqual(cell, {symbol: secondLine(answer.title), keys: secondLine(answer.keys),
                                       pressed: keyNames.size}, `row ${r} column ${c}`);
       }));
+      // Each small keyboard whole: every key with its outline inside what its picture shows,
+      // and the picture inside its cell.
+      const cut = await chart.evaluate(() => [...document.querySelectorAll('td svg')].flatMap((svg) => {
+        const [vx, vy, vw, vh] = svg.getAttribute('viewBox').split(' ').map(Number);
+        const cell = svg.closest('td').getBoundingClientRect(), shown = svg.getBoundingClientRect();
+        const out = [...svg.querySelectorAll('rect')].filter((r) => {
+          const [x, y, w, h, s] = ['x', 'y', 'width', 'height', 'stroke-width'].map((a) => Number(r.getAttribute(a)));
+          return x - s / 2 < vx || y - s / 2 < vy || x + w + s / 2 > vx + vw || y + h + s / 2 > vy + vh;
+        }).map((r) => r.outerHTML);
+        if (shown.left < cell.left || shown.right > cell.right || shown.top < cell.top || shown.bottom > cell.bottom)
+          out.push('the picture leaves its cell');
+        return out;
+      }));
+      assert.deepStrictEqual(cut, []);
       const pdf = (await chart.pdf({preferCSSPageSize: true})).toString('latin1');
       assert.strictEqual((pdf.match(/\/Type\s*\/Page\b/g) || []).length, 1);
       const box = pdf.match(/\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/);

@@ -1,17 +1,76 @@
-// Any screen: the stage scales to fit a phone or tablet in landscape and a desktop window, a tap
-// works as a click, and at device pixel ratios 2 and 3 the key pictures stay sharp: every screen
-// pixel of a key's fill has exactly the picture's colour, with no blur at the edges between keys.
+// Any screen: the stage scales to fit a phone in either orientation, a tablet and a desktop window
+// with nothing cut off and nothing to scroll sideways; on a touch screen the panel's controls are
+// at least 44 x 44 pixels; a tap works as a click; turning the phone fits the page again; and at
+// device pixel ratios 2 and 3 the key pictures stay sharp: every screen pixel of a key's fill has
+// exactly the picture's colour, with no blur at the edges between keys.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
 const {open, expected, answerFor, resultTexts} = require('./support/site.js');
 const {decode} = require('./support/png.js');
 
+const phone = {deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const screens = [
-  {name: 'phone', viewport: {width: 844, height: 390}, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+  {name: 'phone in portrait', viewport: {width: 390, height: 844}, ...phone},
+  {name: 'phone in landscape', viewport: {width: 844, height: 390}, ...phone},
   {name: 'tablet', viewport: {width: 1180, height: 820}, deviceScaleFactor: 2, isMobile: true, hasTouch: true},
   {name: 'desktop', viewport: {width: 1400, height: 1000}, deviceScaleFactor: 1},
 ];
+
+// Where the stage, its visible controls and the panel's controls are, in page pixels.
+function layout(page) {
+  return page.evaluate(() => {
+    const rect = (el) => {
+      const r = el.getBoundingClientRect();
+      return {id: el.id, x: r.x, y: r.y, width: r.width, height: r.height};
+    };
+    const shown = (el) => !el.hidden && el.getClientRects().length > 0;
+    const stage = document.getElementById('stage');
+    const inStage = [...stage.children, ...stage.querySelector('.keys').children]
+                        .filter((el) => shown(el) && !el.classList.contains('keys') && !el.classList.contains('mark'));
+    const panel = [...document.querySelectorAll('[id^=c3]')].filter((el) => /^c3\d\d$/.test(el.id) && shown(el));
+    // The family's name beside the list's arrow: its width within the list's room for text.
+    const list = document.getElementById('c100'), style = getComputedStyle(list);
+    const probe = list.parentNode.appendChild(document.createElement('span'));
+    probe.style.cssText = `position:absolute;white-space:pre;font:${style.font}`;
+    probe.textContent = list.options[list.selectedIndex].text;
+    const name = {text: probe.offsetWidth, room: list.clientWidth - parseFloat(style.paddingLeft) -
+                  parseFloat(style.paddingRight), appearance: style.appearance};
+    probe.remove();
+    return {stage: rect(stage), controls: inStage.map(rect), panel: panel.map(rect), name,
+            width: document.documentElement.clientWidth, innerWidth: innerWidth,
+            scrollWidth: document.documentElement.scrollWidth};
+  });
+}
+
+const inside = (r, w, h) => r.x >= -0.5 && r.y >= -0.5 && r.x + r.width <= w + 0.5 && r.y + r.height <= h + 0.5;
+const apart = (a, b) => a.x + a.width <= b.x + 0.5 || b.x + b.width <= a.x + 0.5 ||
+                        a.y + a.height <= b.y + 0.5 || b.y + b.height <= a.y + 0.5;
+
+function checkFits(found, screen) {
+  const {width, height} = screen.viewport;
+  assert.strictEqual(found.width, width, 'the page is as wide as the screen');
+  assert.strictEqual(found.innerWidth, width, 'nothing widened the page');
+  assert.ok(found.scrollWidth <= width, `nothing to scroll sideways: ${found.scrollWidth}`);
+  for (const r of [...found.controls, ...found.panel]) assert.ok(inside(r, width, height), JSON.stringify(r));
+  assert.strictEqual(found.panel.length, 5, 'all five controls of the panel are shown');
+  // A list drawn by the system puts its arrow over the text; this one keeps it in its padding.
+  assert.strictEqual(found.name.appearance, 'none');
+  assert.ok(found.name.text <= found.name.room, JSON.stringify(found.name));
+  if (screen.hasTouch) {
+    for (const r of found.panel.filter((p) => /^c30[235]$/.test(p.id))) {
+      assert.ok(r.width >= 44 && r.height >= 44, `a finger's target: ${JSON.stringify(r)}`);
+    }
+    for (const r of found.panel) {
+      for (const c of found.controls) assert.ok(apart(r, c), `${r.id} over ${c.id}`);
+    }
+  } else {
+    // Where it fits as it is, the stage is the desktop window's, scaled whole.
+    const scale = Math.min(width / 700, height / 500);
+    assert.ok(Math.abs(found.stage.width - 700 * scale) < 0.5 && Math.abs(found.stage.height - 500 * scale) < 0.5,
+              JSON.stringify(found.stage));
+  }
+}
 
 for (const screen of screens) {
   test(`the stage on a ${screen.name}`, async () => {
@@ -20,15 +79,9 @@ for (const screen of screens) {
     const web = await open({context});
     const {page} = web;
     try {
-      const box = await page.$eval('#stage', (el) => {
-        const r = el.getBoundingClientRect();
-        return {x: r.x, y: r.y, width: r.width, height: r.height};
-      });
-      const scale = Math.min(screen.viewport.width / 700, screen.viewport.height / 500);
-      assert.ok(Math.abs(box.width - 700 * scale) < 0.5 && Math.abs(box.height - 500 * scale) < 0.5,
-                JSON.stringify(box));
-      assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= screen.viewport.width + 0.5 &&
-                box.y + box.height <= screen.viewport.height + 0.5, JSON.stringify(box));
+      const found = await layout(page);
+      checkFits(found, screen);
+      const box = found.stage, scale = box.height / 500;
 
       // The front of e, by touch where there is touch.
       const e = table.parts.find((p) => p.id === 7);
@@ -74,3 +127,21 @@ for (const screen of screens) {
     }
   });
 }
+
+test('a phone turned to landscape and back fits the page again each time', async () => {
+  const portrait = screens[0], landscape = screens[1];
+  const {name, ...context} = portrait;
+  const web = await open({context});
+  try {
+    for (const screen of [landscape, portrait, landscape]) {
+      await web.page.setViewportSize(screen.viewport);
+      await web.page.waitForFunction((w) => document.documentElement.clientWidth === w, screen.viewport.width);
+      // The resize event comes before the next frame is drawn.
+      await web.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+      checkFits(await layout(web.page), screen);
+    }
+    assert.deepStrictEqual(web.errors, []);
+  } finally {
+    await web.close();
+  }
+});

@@ -33,40 +33,54 @@ function noteStrengths(notes) {
   });
 }
 
-test('the chord sounds with its notes', async () => {
-  const table = expected();
-  const web = await open({init: offlineAudio});
-  const {page} = web;
-  const fetched = [];
-  page.on('request', (request) => fetched.push(new URL(request.url()).pathname));
-  try {
-    // E minor on screen first, with "Ton" off: nothing of the synthesizer is fetched.
-    await page.mouse.click(518, 45);
-    await page.mouse.click(159, 427);
-    const answer = answerFor(table, 0, [1, 0, 0], 5);
-    await page.waitForTimeout(200);
-    assert.deepStrictEqual(fetched.filter((p) => /synth|sounds|sound\.js/.test(p)), []);
+// Where the browser has AudioWorklet the synthesizer renders there; a page without it (one not
+// served over https or from localhost) renders on its own thread.
+const paths = [
+  {name: 'in an AudioWorklet', worklet: true, init: offlineAudio},
+  {name: 'on the page\'s thread', worklet: false,
+   init: () => { delete window.AudioWorkletNode; }, then: offlineAudio},
+];
 
-    await page.mouse.click(608, 330);  // "Ton"
-    assert.strictEqual(await page.$eval('#c304', (el) => el.textContent), 'Klavier über Web Audio');
-    await page.waitForFunction(() => window.melvoraSound && window.melvoraSound.played.length > 0,
-                               null, {timeout: 20000});
-    assert.ok(fetched.includes('/sounds/TimGM6mb.sf2'));
-    assert.deepStrictEqual(await page.evaluate(() => window.melvoraSound.played), [answer.notes]);
+for (const path of paths) {
+  test(`the chord sounds with its notes, ${path.name}`, async () => {
+    const table = expected();
+    const web = await open({prepare: async (context) => {
+      await context.addInitScript(path.init);
+      if (path.then) await context.addInitScript(path.then);
+    }});
+    const {page} = web;
+    const fetched = [];
+    page.on('request', (request) => fetched.push(new URL(request.url()).pathname));
+    try {
+      // E minor on screen first, with "Ton" off: nothing of the synthesizer is fetched.
+      await page.mouse.click(518, 45);
+      await page.mouse.click(159, 427);
+      const answer = answerFor(table, 0, [1, 0, 0], 5);
+      await page.waitForTimeout(200);
+      assert.deepStrictEqual(fetched.filter((p) => /synth|sounds|sound\.js/.test(p)), []);
 
-    const candidates = [];
-    for (let n = 45; n <= 76; ++n) candidates.push(n);
-    const strengths = await page.evaluate(noteStrengths, candidates);
-    const of = (note) => strengths[candidates.indexOf(note)];
-    // Overtones of the chord's notes (octave, twelfth, double octave) are no other notes.
-    const overtones = new Set(answer.notes.flatMap((n) => [n + 12, n + 19, n + 24]));
-    const others = candidates.filter((n) => !answer.notes.includes(n) && !overtones.has(n));
-    const weakest = Math.min(...answer.notes.map(of)), loudestOther = Math.max(...others.map(of));
-    assert.ok(weakest > 3 * loudestOther,
-              `chord ${answer.notes}: weakest ${weakest}, loudest other ${loudestOther} ` +
-              JSON.stringify(candidates.map((n, i) => [n, Math.round(strengths[i])])));
-    assert.deepStrictEqual(web.errors, []);
-  } finally {
-    await web.close();
-  }
-});
+      await page.mouse.click(608, 330);  // "Ton"
+      assert.strictEqual(await page.$eval('#c304', (el) => el.textContent), 'Klavier über Web Audio');
+      await page.waitForFunction(() => window.melvoraSound && window.melvoraSound.played.length > 0,
+                                 null, {timeout: 20000});
+      assert.ok(fetched.includes('/sounds/piano.sf2'));
+      assert.strictEqual(await page.evaluate(() => window.melvoraSound.worklet), path.worklet);
+      assert.deepStrictEqual(await page.evaluate(() => window.melvoraSound.played), [answer.notes]);
+
+      const candidates = [];
+      for (let n = 45; n <= 76; ++n) candidates.push(n);
+      const strengths = await page.evaluate(noteStrengths, candidates);
+      const of = (note) => strengths[candidates.indexOf(note)];
+      // Overtones of the chord's notes (octave, twelfth, double octave) are no other notes.
+      const overtones = new Set(answer.notes.flatMap((n) => [n + 12, n + 19, n + 24]));
+      const others = candidates.filter((n) => !answer.notes.includes(n) && !overtones.has(n));
+      const weakest = Math.min(...answer.notes.map(of)), loudestOther = Math.max(...others.map(of));
+      assert.ok(weakest > 3 * loudestOther,
+                `chord ${answer.notes}: weakest ${weakest}, loudest other ${loudestOther} ` +
+                JSON.stringify(candidates.map((n, i) => [n, Math.round(strengths[i])])));
+      assert.deepStrictEqual(web.errors, []);
+    } finally {
+      await web.close();
+    }
+  });
+}

@@ -17,8 +17,16 @@ function chromiumPath() {
 const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                '--disable-component-update', '--disable-sync', '--disable-default-apps'];
 
-function launch(options = {}) {
-  return chromium.launch({executablePath: chromiumPath(), headless: true, args: flags, ...options});
+// `extra`: more of Chromium's flags, beside these.
+function launch(options = {}, extra = []) {
+  return chromium.launch({executablePath: chromiumPath(), headless: true, args: [...flags, ...extra], ...options});
 }
 
-module.exports = {launch, chromiumPath};
+// A browser with a profile of its own in `dir` (a fresh folder): what only a profile kept on
+// disk has, such as installing the page as an app, which a private window never offers.
+function launchPersistent(dir, options = {}) {
+  return chromium.launchPersistentContext(dir, {executablePath: chromiumPath(), headless: true, args: flags,
+                                                ...options});
+}
+
+module.exports = {launch, launchPersistent, chromiumPath};

@@ -16,9 +16,10 @@ function expected() {
 }
 
 // Opens the page at 700 x 500 (scale 1: a stage pixel is a screen pixel) unless told otherwise;
-// `prepare` gets the browser context before the page is opened.
+// `prepare` gets the browser context before the page is opened; with `ready: false` the page is
+// not waited for; `root` serves another copy of the site.
 async function open(options = {}) {
-  const site = await serve(siteRoot);
+  const site = await serve(options.root || siteRoot);
   const browser = await launch();
   const close = async () => {
     await browser.close();
@@ -42,6 +43,7 @@ async function open(options = {}) {
       if (message.type() === 'error') said.push(message.text());
     });
     await page.goto(site.url + (options.path || ''));
+    if (options.ready === false) return {site, browser, context, page, errors, close};
     await page.waitForSelector('#stage.ready').catch((error) => {
       throw new Error(`${error.message}\nthe page: ${JSON.stringify([...errors, ...said])}`);
     });
