@@ -57,7 +57,10 @@ async function open(options = {}) {
 
 // The three result fields as the page shows them.
 function resultTexts(page) {
-  return page.evaluate(() => ['c101', 'c102', 'c103'].map((id) => window.__shown(id)));
+  return page.evaluate(() => ['c101', 'c102', 'c103'].map((id) =>
+    [...document.getElementById(id).childNodes]
+        .filter((node) => !(node.classList && node.classList.contains('said')))
+        .map((node) => node.textContent).join('')));
 }
 
 module.exports = {open, expected, resultTexts, siteRoot};
