@@ -310,6 +310,7 @@ void MidiFeature::Reconcile(FeatureHost& host, bool show) {
             destination_ = choice_.destination;
         destinationSeen_ = destinationThere;
     }
+    destinationThere_ = destinationThere;
     // A sender that went away leaves its keys held: their note-offs will not come. The input
     // does not tell the senders' events apart, so one going forgets every held key (which
     // changes nothing shown). One coming forgets nothing: JACK tells of it a period or two
@@ -369,6 +370,8 @@ MidiFeature::StatusText MidiFeature::ConnectionText() const {
     if (serverLost_) return {"MIDI: " + port_->SystemName() + " fehlt", "", ""};
     const bool missing = !choice_.source.empty() && !sourceThere_;
     if (missing && feeds_.empty()) return {"MIDI: ", choice_.source, " fehlt"};
+    // Keys sent to an output that is gone reach nobody: that is said too.
+    if (!destinationThere_) return {"MIDI: ", choice_.destination, " fehlt"};
     if (feeds_.empty()) return {"MIDI: kein Eingang", "", ""};
     const std::string first = Has(feeds_, choice_.source) ? choice_.source : feeds_.front();
     const std::string more =

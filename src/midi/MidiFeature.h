@@ -131,6 +131,7 @@ private:
     // Whether the chosen ports were there when last looked: one that appears is connected.
     bool sourceSeen_ = false, destinationSeen_ = false;
     bool sourceThere_ = false;
+    bool destinationThere_ = true;      // or none chosen
     std::string source_, destination_;  // what the program itself connected
     std::vector<std::string> feeds_;    // what feeds the input, as last looked
     std::string shownConnection_;       // the connection as the status last said it

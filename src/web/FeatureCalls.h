@@ -20,11 +20,19 @@ void mv_sound_stop();
 // Web MIDI: whether the browser has it; the ports are read from the access it gave, once the
 // user allowed it (asked for when the MIDI dialog opens).
 int mv_midi_possible();
-char* mv_midi_ports(int outputs);  // names, each ending with a line feed
+// Whether the browser gave access; asks for it (`quietly`: only where it would not ask the
+// user). Access given calls mv_midi_granted(asked) back.
+int mv_midi_allowed();
+void mv_midi_allow(int quietly);
+char* mv_midi_ports(int outputs);  // names of the ports there, each ending with a line feed
 int mv_midi_connect(int output, const char* name);
-void mv_midi_send(const std::uint8_t* bytes, int count);
-// Opens the MIDI dialog; `current` is the choice in the form WebMidi.cpp writes.
-void mv_midi_ask(const char* current, int available);
+// 0 when the browser refused the bytes (its port unplugged).
+int mv_midi_send(const std::uint8_t* bytes, int count);
+// Opens the MIDI dialog with the rows ListsText writes and the tick; mv_midi_answer() takes
+// its answer.
+void mv_midi_dialog(const char* title, const char* rows, const char* sendLabel, int sendKeys);
+// A dialog with only a message and "Schließen".
+void mv_midi_message(const char* text);
 void mv_warn(const char* line);
 
 // The page's address after its "#" (nullptr when there is none or it is too long to be one of

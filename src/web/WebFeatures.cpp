@@ -45,8 +45,8 @@ void StartWebFeatures(App& app) {
     StartFeatures(app, features);
 }
 
-void AnswerMidiDialog(const MidiChoice& choice) {
-    TheBackends().midiDialog.Answer(choice);
+void AnswerMidiDialog(const std::array<int, MidiDialogRows>& picked, bool sendKeys) {
+    TheBackends().midiDialog.Answer(picked, sendKeys);
 }
 
 }  // namespace melvora::web

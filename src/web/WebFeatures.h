@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include "app/App.h"
-#include "midi/MidiChoice.h"
+
+#include "midi/MidiDialogLists.h"
 
 namespace melvora::web {
 
@@ -9,8 +11,9 @@ namespace melvora::web {
 // through the page's synthesizer, the chart as a printable page.
 void StartWebFeatures(App& app);
 
-// Keeps the MIDI dialog's answer for the dialog's next Ask: the caller then presses "MIDI…"
-// again, and the feature takes the answer as the dialog's result.
-void AnswerMidiDialog(const MidiChoice& choice);
+// Keeps the MIDI dialog's answer (the item picked in each row, and the tick) for the dialog's
+// next Ask: the caller then presses "MIDI…" again, and the feature takes the answer as the
+// dialog's result.
+void AnswerMidiDialog(const std::array<int, MidiDialogRows>& picked, bool sendKeys);
 
 }  // namespace melvora::web

@@ -6,7 +6,6 @@ mergeInto(LibraryManager.library, {
     SettingLimit: 4096,
     access: null,   // the MIDIAccess the user allowed
     ports: [null, null],
-    asking: false,  // a request for MIDI access is unanswered
     sound: null,    // promise of the page's synthesizer
     alloc: function (text) {
       var size = lengthBytesUTF8(text) + 1, at = _malloc(size);
@@ -16,13 +15,28 @@ mergeInto(LibraryManager.library, {
     inbox: function (text) {
       stringToUTF8(text, Module['_mv_inbox'](), 4096);
     },
+    asking: false,       // a request for access is under way
+    wantsDialog: false,  // and the MIDI dialog waits for it
+    // The request answered: whether the dialog waited for it.
+    settle: function () {
+      var wanted = MVF.wantsDialog;
+      MVF.asking = MVF.wantsDialog = false;
+      return wanted;
+    },
+    // Ports the browser still lists after they were unplugged read "disconnected".
+    there: function (port) { return port.state != 'disconnected'; },
     find: function (output, name) {
       if (!MVF.access || !name) return null;
       var found = null;
       (output ? MVF.access.outputs : MVF.access.inputs).forEach(function (port) {
-        if (!found && port.name == name) found = port;
+        if (!found && port.name == name && MVF.there(port)) found = port;
       });
       return found;
+    },
+    take: function (access) {
+      MVF.access = access;
+      // Every port that comes, goes or opens: the program connects the chosen ones by name.
+      access.onstatechange = function () { Module['_mv_midi_changed'](); };
     },
     synth: function () {
       if (!MVF.sound) {
@@ -43,76 +57,38 @@ mergeInto(LibraryManager.library, {
     },
     field: function (label, control) {
       var row = document.createElement('label');
-      row.textContent = label;
+      row.textContent = label + ' ';
       row.appendChild(control);
       return row;
     },
-    select: function (items, chosen) {
-      var select = document.createElement('select');
-      items.forEach(function (item) {
-        var option = new Option(item[1], item[0]);
-        option.selected = item[0] == chosen;
-        select.appendChild(option);
-      });
-      return select;
-    },
-    dialog: function (choice, message) {
+    // A dialog over the page: the title, what fill() puts in its form, and its buttons;
+    // answer() gets the button pressed.
+    dialog: function (title, fill, buttons, answer) {
       var dialog = document.createElement('dialog');
       dialog.className = 'midi';
-      dialog.setAttribute('aria-label', 'MIDI-Verbindung');
+      dialog.setAttribute('aria-label', title);
       var form = dialog.appendChild(document.createElement('form'));
       form.method = 'dialog';
-      form.appendChild(document.createElement('h2')).textContent = 'MIDI-Verbindung';
-      var controls = null;
-      if (message) {
-        form.appendChild(document.createElement('p')).textContent = message;
-      } else {
-        var names = function (map) {
-          var list = [['', 'keine']];
-          map.forEach(function (port) { list.push([port.name, port.name]); });
-          return list;
-        };
-        var channels = function (all) {
-          var list = all ? [['0', 'alle']] : [];
-          for (var c = 1; c <= 16; ++c) list.push([String(c), String(c)]);
-          return list;
-        };
-        controls = {
-          source: MVF.select(names(MVF.access.inputs), choice[0]),
-          destination: MVF.select(names(MVF.access.outputs), choice[1]),
-          inChannel: MVF.select(channels(true), choice[2]),
-          outChannel: MVF.select(channels(false), choice[3]),
-          send: document.createElement('input'),
-        };
-        controls.send.type = 'checkbox';
-        controls.send.checked = choice[4] == '1';
-        form.appendChild(MVF.field('Eingang ', controls.source));
-        form.appendChild(MVF.field('Kanal ', controls.inChannel));
-        form.appendChild(MVF.field('Ausgang ', controls.destination));
-        form.appendChild(MVF.field('Kanal ', controls.outChannel));
-        var send = form.appendChild(document.createElement('label'));
-        send.appendChild(controls.send);
-        send.appendChild(document.createTextNode(' Einfinger-Tasten senden'));
-      }
-      var buttons = form.appendChild(document.createElement('div'));
-      buttons.className = 'buttons';
-      if (controls) {
-        var ok = buttons.appendChild(document.createElement('button'));
-        ok.value = 'ok';
-        ok.textContent = 'OK';
-      }
-      var cancel = buttons.appendChild(document.createElement('button'));
-      cancel.value = 'cancel';
-      cancel.textContent = controls ? 'Abbrechen' : 'Schließen';
+      form.appendChild(document.createElement('h2')).textContent = title;
+      fill(form);
+      var row = form.appendChild(document.createElement('div'));
+      row.className = 'buttons';
+      buttons.forEach(function (b) {
+        var button = row.appendChild(document.createElement('button'));
+        button.value = b[0];
+        button.textContent = b[1];
+      });
       dialog.addEventListener('close', function () {
         dialog.remove();
-        if (!controls || dialog.returnValue != 'ok') return;
-        MVF.inbox([controls.source.value, controls.destination.value, controls.inChannel.value,
-                   controls.outChannel.value, controls.send.checked ? '1' : '0', ''].join('\n'));
-        Module['_mv_midi_answer']();
+        answer(dialog.returnValue);
       });
       document.body.appendChild(dialog);
       dialog.showModal();
+    },
+    message: function (text) {
+      MVF.dialog('MIDI-Verbindung', function (form) {
+        form.appendChild(document.createElement('p')).textContent = text;
+      }, [['cancel', 'Schließen']], function () {});
     },
   },
 
@@ -147,12 +123,48 @@ mergeInto(LibraryManager.library, {
   mv_midi_possible: function () {
     return navigator.requestMIDIAccess ? 1 : 0;
   },
+  mv_midi_allowed__deps: ['$MVF'],
+  mv_midi_allowed: function () { return MVF.access ? 1 : 0; },
+  mv_midi_allow__deps: ['$MVF'],
+  mv_midi_allow: function (quietly) {
+    var ask = function () {
+      MVF.asking = true;
+      var asked;
+      try {
+        asked = Promise.resolve(navigator.requestMIDIAccess());
+      } catch (error) {  // one that throws is answered like a refusal
+        asked = Promise.reject(error);
+      }
+      asked.then(function (access) {
+        MVF.take(access);
+        Module['_mv_midi_granted'](MVF.settle() ? 1 : 0);
+      }, function () {
+        if (MVF.settle())
+          MVF.message('MIDI ist für diese Seite nicht erlaubt oder im Browser nicht verfügbar.');
+      });
+    };
+    if (MVF.asking && !quietly && MVF.wantsDialog) {
+      // The browser's own question may still be open: it is not asked again.
+      MVF.message('Der Browser hat auf die Frage nach MIDI noch nicht geantwortet: bitte ' +
+                  'seine Frage beantworten oder die Seite neu laden.');
+      return;
+    }
+    // A dialog asked for while a quiet request is under way opens once it is answered.
+    if (!quietly) MVF.wantsDialog = true;
+    if (MVF.asking) return;
+    if (!quietly) return ask();
+    // Quietly only where the user allowed it before: the browser would ask otherwise.
+    if (!navigator.permissions || !navigator.permissions.query) return;
+    navigator.permissions.query({name: 'midi'}).then(function (status) {
+      if (status.state == 'granted' && !MVF.access && !MVF.asking) ask();
+    }, function () {});
+  },
   mv_midi_ports__deps: ['$MVF', 'malloc'],
   mv_midi_ports: function (outputs) {
     var names = '';
     if (MVF.access) {
       (outputs ? MVF.access.outputs : MVF.access.inputs).forEach(function (port) {
-        names += port.name + '\n';
+        if (MVF.there(port)) names += port.name + '\n';
       });
     }
     return MVF.alloc(names);
@@ -177,38 +189,43 @@ mergeInto(LibraryManager.library, {
   },
   mv_midi_send__deps: ['$MVF'],
   mv_midi_send: function (bytes, count) {
-    if (MVF.ports[1]) MVF.ports[1].send(Array.from(HEAPU8.subarray(bytes, bytes + count)));
-  },
-  mv_midi_ask__deps: ['$MVF'],
-  mv_midi_ask: function (current, available) {
-    var choice = UTF8ToString(current).split('\n');
-    if (!available) {
-      MVF.dialog(choice, 'Dieser Browser hat kein Web MIDI: Melvora kann hier kein Keyboard erreichen.');
-      return;
-    }
-    // A request the browser has not answered yet (its question may still be open) is not made
-    // again; one that throws is answered like a refusal.
-    if (MVF.asking) {
-      MVF.dialog(choice, 'Der Browser hat auf die Frage nach MIDI noch nicht geantwortet: bitte ' +
-                         'seine Frage beantworten oder die Seite neu laden.');
-      return;
-    }
-    var asked;
+    if (!MVF.ports[1]) return 1;
     try {
-      asked = Promise.resolve(navigator.requestMIDIAccess());
+      MVF.ports[1].send(Array.from(HEAPU8.subarray(bytes, bytes + count)));
     } catch (error) {
-      asked = Promise.reject(error);
+      // An unplugged port throws InvalidStateError: the program says so; the page goes on.
+      return 0;
     }
-    MVF.asking = true;
-    asked.then(function (access) {
-      MVF.asking = false;
-      MVF.access = access;
-      MVF.dialog(choice, null);
-    }, function () {
-      MVF.asking = false;
-      MVF.dialog(choice, 'MIDI ist für diese Seite nicht erlaubt oder im Browser nicht verfügbar.');
+    return 1;
+  },
+  mv_midi_dialog__deps: ['$MVF'],
+  mv_midi_dialog: function (title, rows, sendLabel, sendKeys) {
+    var selects = [], send = document.createElement('input');
+    send.type = 'checkbox';
+    send.checked = !!sendKeys;
+    MVF.dialog(UTF8ToString(title), function (form) {
+      UTF8ToString(rows).split('\n').slice(0, -1).forEach(function (line) {
+        var cells = line.split('\t'), select = document.createElement('select');
+        // Named as on the desktop: the two "Kanal:" rows sound apart.
+        select.setAttribute('aria-label', cells[1]);
+        cells.slice(3).forEach(function (text, index) {
+          select.appendChild(new Option(text, String(index), false, index == +cells[2]));
+        });
+        selects.push(select);
+        form.appendChild(MVF.field(cells[0], select));
+      });
+      var row = form.appendChild(document.createElement('label'));
+      row.appendChild(send);
+      row.appendChild(document.createTextNode(' ' + UTF8ToString(sendLabel)));
+    }, [['ok', 'OK'], ['cancel', 'Abbrechen']], function (pressed) {
+      if (pressed != 'ok') return;
+      MVF.inbox(selects.map(function (s) { return s.selectedIndex; }).join('\n') + '\n' +
+                (send.checked ? '1' : '0') + '\n');
+      Module['_mv_midi_answer']();
     });
   },
+  mv_midi_message__deps: ['$MVF'],
+  mv_midi_message: function (text) { MVF.message(UTF8ToString(text)); },
   mv_start_failed: function () { window.melvoraFailed('start'); },
   mv_warn: function (line) { console.warn(UTF8ToString(line)); },
 

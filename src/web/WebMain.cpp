@@ -2,6 +2,9 @@
 // the exported functions below for each DOM event; each runs one event to the end.
 #include <emscripten.h>
 
+#include <array>
+#include <cstdlib>
+
 #include "app/App.h"
 #include "app/Shell.h"
 #include "sound/SoundFeature.h"
@@ -52,13 +55,27 @@ EMSCRIPTEN_KEEPALIVE void mv_sound_loaded(int loaded) {
     Toolkit().Flush();
 }
 
-// The MIDI dialog's answer, as a choice text in the inbox.
+// The MIDI dialog's answer in the inbox: the item picked in each row, then the tick (0 or 1),
+// one number a line.
 EMSCRIPTEN_KEEPALIVE void mv_midi_answer() {
-    const auto choice = melvora::web::ChoiceFromText(
-        reinterpret_cast<const char*>(static_cast<unsigned char*>(inbox)));
-    if (!choice) return;
-    melvora::web::AnswerMidiDialog(*choice);
+    std::array<int, melvora::MidiDialogRows> picked{};
+    char* at = reinterpret_cast<char*>(static_cast<unsigned char*>(inbox));
+    for (int& index : picked) index = static_cast<int>(std::strtol(at, &at, 10));
+    const bool sendKeys = std::strtol(at, nullptr, 10) == 1;
+    melvora::web::AnswerMidiDialog(picked, sendKeys);
     Toolkit().Deliver(melvora::ControlEvent, melvora::MidiButton, 0);
+}
+
+// The browser gave access to its MIDI ports: the ports are looked at, and a dialog asked for
+// is opened now.
+EMSCRIPTEN_KEEPALIVE void mv_midi_granted(int asked) {
+    if (auto* port = melvora::web::OpenedWebMidi()) port->Changed();
+    if (asked) Toolkit().Deliver(melvora::ControlEvent, melvora::MidiButton, 0);
+}
+
+// The browser told of a port that came, went or changed.
+EMSCRIPTEN_KEEPALIVE void mv_midi_changed() {
+    if (auto* port = melvora::web::OpenedWebMidi()) port->Changed();
 }
 
 EMSCRIPTEN_KEEPALIVE void mv_deliver(int kind, int control, int value) {

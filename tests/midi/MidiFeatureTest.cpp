@@ -1003,4 +1003,22 @@ TEST_F(MidiFeatureTest, ChordsPlayedInAreNotSaidWhenSwitchedOff) {
 }
 
 }  // namespace
+// An output that goes while only keys are sent to it (no input chosen) is named missing, and
+// connected again when it is back.
+TEST_F(MidiFeatureTest, AChosenOutputThatGoesIsNamedMissing) {
+    settings.stored = MidiChoice{"", "Keyboard:in", 0, 1, true};
+    Start();
+    EXPECT_EQ(Status(), "MIDI: kein Eingang");
+    port->destinations.clear();
+    port->connectedDestination.clear();
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(Status(), "MIDI: Keyboard:in fehlt");
+    port->destinations = {{"Keyboard:in", true}};
+    port->Tell(MidiPort::Notice::PortsChanged);
+    Pump();
+    EXPECT_EQ(port->connectedDestination, "Keyboard:in");
+    EXPECT_EQ(Status(), "MIDI: kein Eingang");
+}
+
 }  // namespace melvora

@@ -19,6 +19,7 @@
 #include "keyboard/NoteLabels.h"
 #include "sound/Voicing.h"
 #include "ui/Controls.h"
+#include "ui/SpokenForm.h"
 
 namespace melvora {
 namespace {
@@ -174,16 +175,23 @@ private:
                 tk_.GetState(MajorSeventhBox) == 1};
     }
     void Run() { HandleEvent(app_, tk_.WaitForEvent()); }
+    // What the step announced to a screen reader (the last of it, in its spoken form), or
+    // nothing.
+    std::string Spoken() const {
+        return tk_.announcements.empty() ? std::string() : SpokenForm(tk_.announcements.back());
+    }
     void Print(const std::string& action, const std::string& extra = "") {
         std::printf(
             "%s{\"action\":%s,\"title\":%s,\"keys\":%s,\"quality\":%s,\"ticks\":[%d,%d,%d],"
-            "\"seventhText\":%s,\"maj7Shown\":%s%s}\n",
+            "\"seventhText\":%s,\"maj7Shown\":%s,\"spoken\":%s%s}\n",
             first_ ? "" : ",", action.c_str(), Json(tk_.At(ChordTitleField).text).c_str(),
             Json(tk_.At(KeysField).text).c_str(), Json(tk_.At(QualityField).text).c_str(),
             tk_.GetState(MinorBox), tk_.GetState(SeventhBox), tk_.GetState(MajorSeventhBox),
             Json(tk_.At(SeventhBox).text).c_str(),
-            tk_.At(MajorSeventhBox).hidden ? "false" : "true", extra.c_str());
+            tk_.At(MajorSeventhBox).hidden ? "false" : "true", Json(Spoken()).c_str(),
+            extra.c_str());
         first_ = false;
+        tk_.announcements.clear();
     }
 
     FakeToolkit& tk_;

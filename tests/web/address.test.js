@@ -80,7 +80,10 @@ test('an address changed by hand shows what it says', async () => {
   try {
     await page.evaluate(() => { location.hash = 'familie=1&taste=5&moll=1&7th=0&maj7=0'; });
     const answer = answerFor(table, 1, [1, 0, 0], 5);
-    await page.waitForFunction((title) => document.getElementById('c101').textContent === title, answer.title);
+    // The title as shown, without its spoken form beside it for assistive technology.
+    await page.waitForFunction((title) => [...document.getElementById('c101').childNodes]
+        .filter((node) => !(node.classList && node.classList.contains('said')))
+        .map((node) => node.textContent).join('') === title, answer.title);
     assert.deepStrictEqual(await shown(page), {family: 1, ticks: [1, 0, 0],
                                                texts: [answer.title, answer.keys, answer.quality]});
   } finally {

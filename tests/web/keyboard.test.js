@@ -4,7 +4,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const {open, expected, answerFor, liveTexts} = require('./support/site.js');
+const {open, expected, answerFor, resultTexts} = require('./support/site.js');
+
+// What the page's live region says now (its every second text ends in a no-break space).
+const announced = (page) => page.$eval('.spoken', (el) => el.textContent.replace(/\u00a0$/, ''));
 
 function focusedName(page) {
   return page.evaluate(() => {
@@ -45,14 +48,17 @@ test('the keyboard-only job, with the live regions after each step', async () =>
     for (const [key, root] of steps) {
       await page.keyboard.press(key);
       const answer = answerFor(table, 1, [1, 0, 0], root);
-      const texts = await liveTexts(page);
-      assert.deepStrictEqual(texts.slice(0, 3), [answer.title, answer.keys, answer.quality], key);
+      assert.deepStrictEqual(await resultTexts(page), [answer.title, answer.keys, answer.quality], key);
+      // Said once, in the desktop's words, also when it is the same again.
+      assert.ok(answer.spoken, key);
+      assert.strictEqual(await announced(page), answer.spoken, key);
       // The key chosen is the current one for assistive technology, and the lit keys read so.
       const current = await page.$eval('.keys', (el) => el.getAttribute('aria-activedescendant'));
       const chosen = table.parts.filter((p) => p.root === root).map((p) => 'c' + p.id);
       assert.ok(chosen.includes(current), `${key}: current ${current}`);
-      // Each key is one button, its first part; a lit key reads as pressed.
-      const pressed = await page.$$eval('.keys [aria-pressed=true]', (els) => els.map((el) => el.id));
+      // Each key is one button, its first part; a lit key says so in its name.
+      const pressed = await page.$$eval('.keys [role=button]', (els) => els.filter((el) =>
+          el.getAttribute('aria-label').endsWith(', drücken')).map((el) => el.id));
       const litRoots = new Set(answer.lit.map((id) => table.parts.find((p) => p.id === id).root));
       const buttons = [...litRoots].map((r) => 'c' + table.parts.find((p) => p.root === r).id);
       assert.deepStrictEqual(pressed.sort(), buttons.sort(), key);
@@ -75,12 +81,16 @@ test('the accessibility tree names every control', async () => {
     await page.mouse.click(159, 427);  // the front of e
     const tree = await page.locator('#stage').ariaSnapshot();
     for (const line of ['checkbox "Moll"', 'checkbox "7th."', 'combobox "Keyboard-Familie"',
-                        'option "YAMAHA/Technics" [selected]', 'group "Klaviatur"',
-                        'button "Taste c"', 'button "Taste e, drücken" [pressed]', "button \"Taste e'\"",
-                        'status: QTB-Akkord E', 'status: Taste(n) e', 'status: Dur',
+                        'option "YAMAHA/Technics" [selected]', 'toolbar "Klaviatur"',
+                        'button "Taste c"', 'button "Taste e, drücken"', 'button "Taste e eingestrichen"',
                         'button "MIDI-Verbindung einstellen"', 'checkbox "Ton"',
                         'button "Akkordtabelle der gewählten Familie drucken"'])
       assert.ok(tree.includes(line), `${line} missing in\n${tree}`);
+    // The result fields are read where they stand, in their spoken form ("Taste(n)" as a word);
+    // only the one live region (outside the stage) says what changed.
+    assert.ok(/QTB-Akkord E Tasten e Dur/.test(tree), tree);
+    assert.ok(!tree.includes('status'), tree);
+    assert.strictEqual(await page.$$eval('#stage [role=status], #stage [aria-live]', (els) => els.length), 0);
     // 17 keys; the note labels and the keys' second pictures are not objects of their own.
     assert.strictEqual((tree.match(/button "Taste /g) || []).length, 17);
     assert.ok(!/text: (des|cis|h\/B)/.test(tree), tree);
@@ -88,6 +98,8 @@ test('the accessibility tree names every control', async () => {
     assert.ok(!tree.includes('maj7'));
     await page.selectOption('#c100', {index: 2});
     assert.ok((await page.locator('#stage').ariaSnapshot()).includes('checkbox "maj7"'));
+    // And the live region tells of it, as the desktop does.
+    assert.match(await announced(page), /maj7 eingeblendet$/);
   } finally {
     await web.close();
   }

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "midi/MidiDialogLists.h"
+
 namespace melvora::qt {
 namespace {
 
@@ -19,51 +21,18 @@ QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-// "keine" first (data: empty name), then the ports found; a remembered port that is not there
-// now stays in the list, marked, so that confirming the dialog does not lose it.
-QComboBox* PortBox(const std::vector<MidiEndpoint>& ports, const std::string& current,
-                   const QString& accessibleName, QWidget* parent) {
+// A list of the dialog as a box: its items with what each means as their data (the port's name,
+// or the channel or split note).
+QComboBox* ListBox(const MidiDialogList& list, bool ports, QWidget* parent) {
     auto* box = new QComboBox(parent);
-    box->setMinimumContentsLength(PortNameCharacters);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->addItem(QStringLiteral("keine"), QString());
-    bool found = current.empty();
-    for (const MidiEndpoint& p : ports) {
-        box->addItem(Text(p.name), Text(p.name));
-        found = found || p.name == current;
+    if (ports) {
+        box->setMinimumContentsLength(PortNameCharacters);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     }
-    if (!found) box->addItem(Text(current) + QStringLiteral(" (nicht gefunden)"), Text(current));
-    box->setCurrentIndex(std::max(0, box->findData(Text(current))));
-    box->setAccessibleName(accessibleName);
-    return box;
-}
-
-QComboBox* ChannelBox(bool withAll, int current, const QString& accessibleName, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    if (withAll) {
-        box->addItem(QStringLiteral("alle außer 10"), HeldNotes::AllButDrums);
-        box->addItem(QStringLiteral("alle"), HeldNotes::AllChannels);
-    }
-    for (int channel = 1; channel <= 16; ++channel) box->addItem(QString::number(channel), channel);
-    box->setCurrentIndex(std::max(0, box->findData(current)));
-    box->setAccessibleName(accessibleName);
-    return box;
-}
-
-// The split points offered: from C (MIDI 36, the lowest key of a 61-key keyboard) to c'' (84).
-constexpr int LowestSplit = 36, HighestSplit = 84;
-
-QComboBox* SplitBox(int current, QWidget* parent) {
-    static const char* const names[] = {"c",   "cis", "d",   "dis", "e",   "f",
-                                        "fis", "g",   "gis", "a",   "ais", "h"};
-    auto* box = new QComboBox(parent);
-    box->addItem(QStringLiteral("ganze Tastatur"), 0);
-    for (int note = LowestSplit; note <= HighestSplit; ++note)
-        box->addItem(QStringLiteral("unter %1 (Note %2)").arg(names[note % 12]).arg(note), note);
-    if (box->findData(current) < 0)
-        box->addItem(QStringLiteral("unter Note %1").arg(current), current);
-    box->setCurrentIndex(std::max(0, box->findData(current)));
-    box->setAccessibleName(QStringLiteral("Akkordtasten"));
+    for (const MidiDialogItem& item : list.items)
+        box->addItem(Text(item.text), ports ? QVariant(Text(item.port)) : QVariant(item.value));
+    box->setCurrentIndex(list.chosen);
+    box->setAccessibleName(Text(list.name));
     return box;
 }
 
@@ -73,8 +42,8 @@ MidiDialogWidget::MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
                                    const std::vector<MidiEndpoint>& destinations,
                                    const MidiChoice& current, bool available, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(QStringLiteral("MIDI-Verbindung"));
-    setAccessibleName(QStringLiteral("MIDI-Verbindung"));
+    setWindowTitle(Text(MidiDialogTitle));
+    setAccessibleName(Text(MidiDialogTitle));
 
     auto* layout = new QVBoxLayout(this);
     note = new QLabel(QStringLiteral("MIDI nicht verfügbar: kein ALSA-Sequencer und kein "
@@ -88,29 +57,28 @@ MidiDialogWidget::MidiDialogWidget(const std::vector<MidiEndpoint>& sources,
     layout->addWidget(note);
 
     auto* form = new QFormLayout;
-    sourceBox = PortBox(sources, current.source, QStringLiteral("MIDI-Eingang"), this);
-    inputChannelBox =
-        ChannelBox(true, current.inputChannel, QStringLiteral("Kanal des Eingangs"), this);
+    const MidiDialogLists lists = MakeMidiDialogLists(sources, destinations, current);
     // Made in the order of the rows, which is the order of Tab.
-    splitBox = SplitBox(current.splitNote, this);
-    destinationBox =
-        PortBox(destinations, current.destination, QStringLiteral("MIDI-Ausgang"), this);
-    outputChannelBox =
-        ChannelBox(false, current.outputChannel, QStringLiteral("Kanal des Ausgangs"), this);
-    form->addRow(QStringLiteral("&Eingang:"), sourceBox);
-    form->addRow(QStringLiteral("&Kanal:"), inputChannelBox);
-    form->addRow(QStringLiteral("Akkor&dtasten:"), splitBox);
-    form->addRow(QStringLiteral("&Ausgang:"), destinationBox);
-    form->addRow(QStringLiteral("Ka&nal:"), outputChannelBox);
+    QComboBox* boxes[MidiDialogRows];
+    for (int row = 0; row < MidiDialogRows; ++row) {
+        const bool ports = row == SourceRow || row == DestinationRow;
+        boxes[row] = ListBox(lists[row], ports, this);
+        form->addRow(Text(lists[row].label), boxes[row]);
+    }
+    sourceBox = boxes[SourceRow];
+    inputChannelBox = boxes[InputChannelRow];
+    splitBox = boxes[SplitRow];
+    destinationBox = boxes[DestinationRow];
+    outputChannelBox = boxes[OutputChannelRow];
     // A screen reader names each box by its label: the labels read as the boxes' own names, so
     // that the two "Kanal:" rows sound apart.
     for (QComboBox* box : {sourceBox, inputChannelBox, splitBox, destinationBox, outputChannelBox})
         form->labelForField(box)->setAccessibleName(box->accessibleName());
     layout->addLayout(form);
 
-    sendBox = new QCheckBox(QStringLiteral("Einfinger-Tasten &senden"), this);
+    sendBox = new QCheckBox(Text(SendKeysLabel), this);
     sendBox->setChecked(current.sendKeys);
-    sendBox->setAccessibleName(QStringLiteral("Einfinger-Tasten senden"));
+    sendBox->setAccessibleName(Text(SendKeysName));
     layout->addWidget(sendBox);
     speakBox = new QCheckBox(QStringLiteral("&Gespielte Akkorde ansagen"), this);
     speakBox->setChecked(current.speakChords);

@@ -20,12 +20,15 @@ void mv_state(int id, int value);
 void mv_items(int id, const char* lines);
 void mv_show_picture(int id, int pictureId);
 void mv_accessible_name(int id, const char* name);
-void mv_accessible_checked(int id, int checked);
+// What a screen reader reads for a text field instead of its text; "" for its text.
+void mv_spoken_text(int id, const char* text);
 void mv_group(const char* name, const char* description, const int* parts, const int* others,
               int count, const int* decorations, int decorationCount);
 void mv_current_key(int part, int otherPart);
 void mv_timer(int timerId, int milliseconds);
 void mv_post();
+// Says the text through the page's live region, once, also when it is the text said last.
+void mv_announce(const char* text);
 // The stage is complete: the page shows it once its pictures and fonts are ready.
 void mv_ready();
 }

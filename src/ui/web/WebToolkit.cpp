@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/SpokenForm.h"
 #include "ui/web/Latin1.h"
 #include "ui/web/PageCalls.h"
 
@@ -13,6 +14,11 @@ namespace {
 int Int32At(std::span<const unsigned char> bytes, std::size_t at) {
     return static_cast<int>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
                             static_cast<unsigned>(bytes[at + 3]) << 24);
+}
+
+// A Latin-1 text in the form a screen reader is to say it (UTF-8).
+std::string Spoken(const std::string& latin1) {
+    return Latin1ToUtf8(SpokenForm(latin1));
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -66,7 +72,9 @@ WebToolkit::Control* WebToolkit::Find(int id) {
 }
 
 void WebToolkit::CreateCheckBox(int id, int x, int y, int w, int h, const std::string& text) {
-    Make(id, CheckBox, x, y, w, h).text = Latin1ToUtf8(text);
+    Control& control = Make(id, CheckBox, x, y, w, h);
+    control.text = Latin1ToUtf8(text);
+    control.latin1 = text;
 }
 
 void WebToolkit::CreateButton(int id, int x, int y, int w, int h, const std::u8string& text) {
@@ -82,6 +90,7 @@ void WebToolkit::CreateTextField(int id, int x, int y, int w, int h, const std::
                                  int flags) {
     Control& control = Make(id, TextField, x, y, w, h);
     control.text = Latin1ToUtf8(text);
+    control.latin1 = text;
     control.flags = flags;
 }
 
@@ -109,7 +118,10 @@ int WebToolkit::GetState(int id) {
 }
 
 void WebToolkit::SetText(int id, const std::string& text) {
-    if (Control* c = Find(id)) c->text = Latin1ToUtf8(text);
+    if (Control* c = Find(id)) {
+        c->text = Latin1ToUtf8(text);
+        c->latin1 = text;
+    }
 }
 
 void WebToolkit::SetFont(int id, FontHandle font) {
@@ -132,11 +144,15 @@ void WebToolkit::SetColor(int id, int which, int color) {
 }
 
 void WebToolkit::SetAccessibleName(int id, const std::string& name) {
-    if (Control* c = Find(id)) c->accessibleName = Latin1ToUtf8(name);
+    if (Control* c = Find(id)) c->accessibleName = name;
 }
 
-void WebToolkit::SetAccessibleChecked(int id, bool checked) {
-    if (Control* c = Find(id)) c->accessibleChecked = checked;
+// A lit key says so in its name ("Taste e, drücken"), which the page shows; a state of its own
+// would be said a second time after the key itself when it changes with the focus.
+void WebToolkit::SetAccessibleChecked(int, bool) {}
+
+void WebToolkit::Announce(const std::string& text) {
+    if (!text.empty()) announcements_.push_back(text);
 }
 
 void WebToolkit::GroupKeys(const std::string& name, const std::string& description,
@@ -150,10 +166,11 @@ void WebToolkit::GroupKeys(const std::string& name, const std::string& descripti
         parts.push_back(key.part);
         others.push_back(key.otherPart);
     }
-    mv_group(Latin1ToUtf8(name).c_str(), Latin1ToUtf8(description).c_str(), parts.data(),
-             others.data(), static_cast<int>(parts.size()), decorations.data(),
+    mv_group(Latin1ToUtf8(SpokenForm(name)).c_str(), Latin1ToUtf8(SpokenForm(description)).c_str(),
+             parts.data(), others.data(), static_cast<int>(parts.size()), decorations.data(),
              static_cast<int>(decorations.size()));
     if (!keys_.Empty()) mv_current_key(keys_.Key(0).part, keys_.Key(0).otherPart);
+    shownKey_ = 0;
 }
 
 void WebToolkit::PostEvent(int kind, int control, std::span<const unsigned char> payload) {
@@ -175,6 +192,8 @@ void WebToolkit::ReleaseAll() {
     wanted_.clear();
     shown_.clear();
     dirty_.clear();
+    heardBoxes_.clear();
+    heardChecked_.clear();
 }
 
 void WebToolkit::Run(int kind, int control, std::vector<unsigned char> payload) {
@@ -190,14 +209,13 @@ void WebToolkit::Deliver(int kind, int control, int value, std::vector<unsigned 
     if (kind == ControlEvent) {
         const auto it = wanted_.find(control);
         if (it == wanted_.end()) return;
+        userInput_ = true;
+        worked_ = control;
         Control& c = it->second;
         // The page has already ticked the box or chosen the item.
         if (c.kind == CheckBox || c.kind == DropDownList) c.state = shown_[control].state = value;
         if (c.kind == Picture)
-            if (const int key = keys_.KeyOfPart(control); key >= 0) {
-                keys_.SetCurrent(key);
-                mv_current_key(keys_.Key(key).part, keys_.Key(key).otherPart);
-            }
+            if (const int key = keys_.KeyOfPart(control); key >= 0) keys_.SetCurrent(key);
     }
     Run(kind, control, std::move(payload));
     Flush();
@@ -207,7 +225,8 @@ bool WebToolkit::DeliverKey(int code, bool shifted) {
     const int target = keys_.Target(code, shifted);
     if (target < 0) return false;
     keys_.SetCurrent(target);
-    mv_current_key(keys_.Key(target).part, keys_.Key(target).otherPart);
+    userInput_ = true;
+    worked_ = keys_.Key(target).part;
     Run(ControlEvent, keys_.Key(target).part, {});
     Flush();
     return true;
@@ -226,6 +245,49 @@ void WebToolkit::Flush() {
     std::vector<int> ids;
     ids.swap(dirty_);
     for (int id : ids) Show(id, wanted_[id]);
+    // The current key moves once it reads as lit: a screen reader says it whole, in one go;
+    // then what the step changed is said.
+    if (!keys_.Empty() && keys_.Current() != shownKey_) {
+        shownKey_ = keys_.Current();
+        mv_current_key(keys_.Key(shownKey_).part, keys_.Key(shownKey_).otherPart);
+    }
+    TellChanges();
+}
+
+// One sentence each; a text that ends in a full stop of its own ("Sept.") takes no other.
+void WebToolkit::TellChanges() {
+    std::vector<std::string> said = std::move(announcements_);
+    announcements_.clear();
+    for (const auto& [id, box] : shown_) {
+        if (box.kind != CheckBox) continue;
+        const std::pair<std::string, bool> now{box.latin1, !box.hidden};
+        const auto heard = heardBoxes_.find(id);
+        if (heard != heardBoxes_.end() && heard->second != now && userInput_) {
+            const auto& [before, shownBefore] = heard->second;
+            if (now.second && shownBefore)
+                said.push_back(before + " wird " + now.first);
+            else
+                said.push_back(now.first + (now.second ? " eingeblendet" : " ausgeblendet"));
+        }
+        heardBoxes_[id] = now;
+        // A box the input ticked or unticked beside the control worked ("maj7" unticking
+        // "Moll" and "7th.").
+        const bool checked = box.state == 1;
+        const auto was = heardChecked_.find(id);
+        if (was != heardChecked_.end() && was->second != checked && userInput_ && id != worked_ &&
+            now.second)
+            said.push_back(now.first + (checked ? " gew\xE4hlt" : " abgew\xE4hlt"));
+        heardChecked_[id] = checked;
+    }
+    userInput_ = false;
+    if (said.empty()) return;
+    // Each part in its spoken form, as the desktop says it.
+    std::string text;
+    for (const std::string& part : said) {
+        if (!text.empty()) text += text.back() == '.' ? " " : ". ";
+        text += SpokenForm(part);
+    }
+    mv_announce(Latin1ToUtf8(text).c_str());
 }
 
 void WebToolkit::Show(int id, const Control& wanted) {
@@ -250,11 +312,18 @@ void WebToolkit::Show(int id, const Control& wanted) {
     if (shown.enabled != wanted.enabled) mv_enabled(id, wanted.enabled);
     if (shown.state != wanted.state) mv_state(id, wanted.state);
     if (shown.picture != wanted.picture) mv_show_picture(id, wanted.picture);
-    if (shown.accessibleName != wanted.accessibleName)
-        mv_accessible_name(id, wanted.accessibleName.c_str());
-    if (shown.accessibleChecked != wanted.accessibleChecked)
-        mv_accessible_checked(id, wanted.accessibleChecked);
+    // What a screen reader says is the spoken form: of a box's own name or else its text, of a
+    // field's text.
+    const bool box = wanted.kind == CheckBox;
+    const std::string name =
+        Spoken(box && wanted.accessibleName.empty() ? wanted.latin1 : wanted.accessibleName);
+    if (shown.spokenName != name) mv_accessible_name(id, name.c_str());
+    const std::string said = wanted.kind == TextField ? Spoken(wanted.latin1) : std::string();
+    if (shown.text != wanted.text || shown.spokenText != said)
+        if (wanted.kind == TextField) mv_spoken_text(id, said == wanted.text ? "" : said.c_str());
     shown = wanted;
+    shown.spokenName = name;
+    shown.spokenText = said;
 }
 
 }  // namespace melvora::web

@@ -58,9 +58,9 @@ public:
     void SetColor(int id, int which, int color) override;
     void SetAccessibleName(int id, const std::string& name) override;
     void SetAccessibleChecked(int id, bool checked) override;
-    // The page's result fields are live regions of their own: a screen reader hears the new
-    // result there, so nothing is said a second time.
-    void Announce(const std::string&) override {}
+    // Said by the page's one live region at the end of the step, after what the step did to
+    // the boxes, as the desktop says it: in its spoken form.
+    void Announce(const std::string& text) override;
     void GroupKeys(const std::string& name, const std::string& description,
                    std::span<const PictureKey> keys, std::span<const int> decorations) override;
     int WaitForEvent() override { return CloseRequest; }
@@ -94,8 +94,10 @@ private:
         int state = 0;
         std::vector<std::string> items;  // UTF-8
         int picture = 0;
-        std::string accessibleName;  // UTF-8
-        bool accessibleChecked = false;
+        // As the program gave them (Latin-1): a box's or field's text, the accessible name.
+        std::string latin1, accessibleName;
+        // What the page was given for a screen reader (UTF-8): the name, a field's text.
+        std::string spokenName, spokenText;
     };
     struct PictureSize {
         int width = 0, height = 0;
@@ -109,6 +111,7 @@ private:
     Control* Find(int id);
     void Show(int id, const Control& wanted);
     void Run(int kind, int control, std::vector<unsigned char> payload);
+    void TellChanges();
 
     Handler handler_;
     std::map<int, Control> wanted_, shown_;
@@ -116,10 +119,19 @@ private:
     std::vector<int> dirty_;
     std::map<int, PictureSize> pictures_;
     KeyGroup keys_;
+    int shownKey_ = -1;  // the current key as the page marks it
     std::deque<Posted> posted_;
     int control_ = 0;
     std::vector<unsigned char> payload_;
     bool running_ = false;
+    // What a screen reader is told at the end of the step: the announcements, then the boxes
+    // renamed, shown, hidden, ticked or unticked by the user's own input (text and shown, as
+    // last heard).
+    std::vector<std::string> announcements_;                  // Latin-1
+    std::map<int, std::pair<std::string, bool>> heardBoxes_;  // text in Latin-1
+    std::map<int, bool> heardChecked_;                        // the boxes' ticks, as last heard
+    bool userInput_ = false;
+    int worked_ = 0;  // the control the user's input worked
 };
 
 }  // namespace melvora::web

@@ -17,6 +17,8 @@ mergeInto(LibraryManager.library, {
     silent: {},     // ids that only repeat what the keys say
     others: {},     // pictures that show more of a key
     current: [0, 0],
+    spoken: null,   // the live region where the program's announcements are said
+    said: 0,
     stage: function () { return document.getElementById('stage'); },
     deliver: function (id, value) {
       Module['_mv_deliver'](MV.ControlEvent, id, value);
@@ -46,15 +48,10 @@ mergeInto(LibraryManager.library, {
           el.setAttribute('aria-hidden', 'true');
           if (kind == 3) el.appendChild(document.createElement('span'));
           break;
-        case 5:  // text field
+        case 5:  // text field: read where it stands; what changes is said by the live region
           el = document.createElement('div');
           el.className = 'field' + (flags & 1 ? ' centred' : '') + (flags & 0x20000 ? ' sunken' : '');
-          if (MV.silent[id]) {
-            el.setAttribute('aria-hidden', 'true');
-          } else {
-            el.setAttribute('role', 'status');
-            el.setAttribute('aria-atomic', 'true');
-          }
+          if (MV.silent[id]) el.setAttribute('aria-hidden', 'true');
           break;
         case 6:  // drop-down list
           el = document.createElement('select');
@@ -99,7 +96,16 @@ mergeInto(LibraryManager.library, {
   },
 
   mv_open__deps: ['$MV'],
-  mv_open: function (title) { document.title = UTF8ToString(title); },
+  mv_open: function (title) {
+    document.title = UTF8ToString(title);
+    // The live region stands empty from the start: a screen reader takes in only changes of
+    // regions it already knows.
+    var region = MV.spoken = document.createElement('div');
+    region.className = 'spoken';
+    region.setAttribute('role', 'status');
+    region.setAttribute('aria-atomic', 'true');
+    document.body.appendChild(region);
+  },
   mv_font_face__deps: ['$MV'],
   mv_font_face: function (fontId, face, pixels) {
     var name = UTF8ToString(face);
@@ -197,22 +203,31 @@ mergeInto(LibraryManager.library, {
     if (image) el.src = image;
     else el.removeAttribute('src');
   },
+  mv_spoken_text__deps: ['$MV'],
+  mv_spoken_text: function (id, text) {
+    // The text as shown is hidden from assistive technology, which reads the spoken form.
+    var el = MV.els[id], t = UTF8ToString(text), said = el.querySelector('.said');
+    if (said) said.remove();
+    for (var child = el.firstChild; child; child = child.nextSibling) {
+      if (child.nodeType == 1) child.setAttribute('aria-hidden', t ? 'true' : 'false');
+    }
+    if (t) el.appendChild(document.createElement('span')).className = 'said';
+    if (t) el.lastChild.textContent = t;
+  },
   mv_accessible_name__deps: ['$MV'],
   mv_accessible_name: function (id, name) {
     var target = MV.inputs[id] || MV.els[id], t = UTF8ToString(name);
     if (t) target.setAttribute('aria-label', t);
     else target.removeAttribute('aria-label');
   },
-  mv_accessible_checked__deps: ['$MV'],
-  mv_accessible_checked: function (id, checked) {
-    if (MV.parts[id]) MV.els[id].setAttribute('aria-pressed', checked ? 'true' : 'false');
-  },
   mv_group__deps: ['$MV'],
   mv_group: function (name, description, parts, others, count, decorations, decorationCount) {
     var group = document.createElement('div');
     group.className = 'keys';
     group.tabIndex = 0;
-    group.setAttribute('role', 'group');
+    // A tool bar: a screen reader leaves its browse mode there, so that the arrows and letters
+    // reach the keyboard and choose keys.
+    group.setAttribute('role', 'toolbar');
     group.setAttribute('aria-label', UTF8ToString(name));
     group.setAttribute('aria-description', UTF8ToString(description));
     group.appendChild(document.createElement('div')).className = 'mark';
@@ -268,6 +283,13 @@ mergeInto(LibraryManager.library, {
     });
     if (loaded) show();
     else Promise.all(MV.fontLoads).then(show);
+  },
+  mv_announce__deps: ['$MV'],
+  mv_announce: function (text) {
+    // A screen reader drops a region's text that equals the one it took last (Orca believes it
+    // a duplicate event): every second one ends in a no-break space, which is not heard.
+    MV.said = 1 - MV.said;
+    MV.spoken.textContent = UTF8ToString(text) + (MV.said ? '\u00a0' : '');
   },
   mv_post: function () { setTimeout(function () { Module['_mv_drain'](); }, 0); },
 });

@@ -27,6 +27,12 @@ async function open(options = {}) {
   };
   try {
     const context = await browser.newContext({viewport: {width: 700, height: 500}, ...options.context});
+    // A field's text as shown, without the spoken form beside it for assistive technology.
+    await context.addInitScript(() => {
+      window.__shown = (id) => [...document.getElementById(id).childNodes]
+          .filter((node) => !(node.classList && node.classList.contains('said')))
+          .map((node) => node.textContent).join('');
+    });
     if (options.init) await context.addInitScript(options.init);
     if (options.prepare) await options.prepare(context);
     const page = await context.newPage();
@@ -51,7 +57,10 @@ async function open(options = {}) {
 
 // The three result fields as the page shows them.
 function resultTexts(page) {
-  return page.evaluate(() => ['c101', 'c102', 'c103'].map((id) => document.getElementById(id).textContent));
+  return page.evaluate(() => ['c101', 'c102', 'c103'].map((id) =>
+    [...document.getElementById(id).childNodes]
+        .filter((node) => !(node.classList && node.classList.contains('said')))
+        .map((node) => node.textContent).join('')));
 }
 
 module.exports = {open, expected, resultTexts, siteRoot};
@@ -64,11 +73,4 @@ function answerFor(table, family, ticks, root) {
   return step;
 }
 
-// What the page's live regions say: the texts of every element with role status, in order.
-function liveTexts(page) {
-  return page.evaluate(() => [...document.querySelectorAll('#stage [role=status]')]
-                                 .map((el) => el.textContent));
-}
-
 module.exports.answerFor = answerFor;
-module.exports.liveTexts = liveTexts;
