@@ -1,6 +1,6 @@
 // Prints what the song's pages must show, straight from the song reader: "title<TAB>text", one
-// "step<TAB>symbol<TAB>keys<TAB>reason<TAB>lit keys" per chord and one "problem<TAB>line" per word not read,
-// all in UTF-8. Arguments: family, transposition; the song comes on standard input.
+// "step<TAB>symbol<TAB>keys<TAB>reason<TAB>lit keys" per chord and one "problem<TAB>line" per word
+// not read, all in UTF-8. Arguments: family, transposition; the song comes on standard input.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
