@@ -130,7 +130,7 @@ TEST_F(SongOnQt, TheButtonOpensTheSongForTheWindowsFamilyBesideTheWindow) {
         const QTableWidgetItem* item = dialog->steps->item(places[i].first, places[i].second);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->data(Qt::AccessibleTextRole).toString(), expected[i]);
-        EXPECT_FALSE(item->data(Qt::DecorationRole).value<QPixmap>().isNull());
+        EXPECT_FALSE(item->icon().isNull());
     }
     EXPECT_EQ(dialog->notes->text(), QStringLiteral("* D/Fis \u2192 D: der Bass fis bleibt weg"));
 }

@@ -1,9 +1,29 @@
 #include "song/qt/QtSongView.h"
 
+#include <QScreen>
+
 namespace melvora::song {
 
+namespace {
+
+// Beside the window where the screen has room, so that its keyboard stays in sight while the
+// song is practised; elsewhere where the window system puts it.
+void PlaceBeside(QWidget& dialog, const QWidget* window) {
+    if (!window || !window->screen()) return;
+    const QRect room = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QPoint at(frame.right() + 8, frame.top());
+    if (room.contains(QRect(at, dialog.frameSize()))) dialog.move(at);
+}
+
+}  // namespace
+
 void QtSongView::Open(const Hooks& hooks, const ChordTable& table) {
-    if (!dialog_) dialog_ = new SongDialog(table, hooks, memory_, parent_ ? parent_() : nullptr);
+    if (!dialog_) {
+        QWidget* window = parent_ ? parent_() : nullptr;
+        dialog_ = new SongDialog(table, hooks, memory_, window);
+        PlaceBeside(*dialog_, window);
+    }
     dialog_->FollowFamily();
     dialog_->show();
     dialog_->raise();

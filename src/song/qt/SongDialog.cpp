@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +27,7 @@
 namespace melvora::song {
 namespace {
 
-constexpr int CellWidth = 124, CellHeight = 96;
+constexpr int CellWidth = 124, CellHeight = 96, CellFrame = 5;
 constexpr int MostTranspose = 11;
 
 QString Text(const std::string& utf8) {
@@ -68,10 +69,6 @@ SongDialog::SongDialog(const ChordTable& table, SongView::Hooks hooks, SongMemor
 void SongDialog::Build() {
     setWindowTitle(QStringLiteral("Lied \u2013 Einfinger-Tasten"));
     auto* form = new QFormLayout;
-    title = new QLineEdit;
-    title->setPlaceholderText(QStringLiteral("frei lassen: die erste Zeile des Lieds"));
-    title->setAccessibleName(QStringLiteral("Titel des Lieds"));
-    form->addRow(QStringLiteral("&Titel:"), title);
     text = new QPlainTextEdit;
     text->setTabChangesFocus(true);
     text->setPlaceholderText(QStringLiteral("Akkorde, z. B. C Am | F G7"));
@@ -79,6 +76,10 @@ void SongDialog::Build() {
     text->setFixedHeight(84);
     form->addRow(QStringLiteral("&Akkorde:"), text);
 
+    title = new QLineEdit;
+    title->setPlaceholderText(QStringLiteral("frei lassen: die erste Zeile des Lieds"));
+    title->setAccessibleName(QStringLiteral("Titel des Lieds"));
+    form->addRow(QStringLiteral("&Titel:"), title);
     auto* options = new QHBoxLayout;
     naming = new QComboBox;
     naming->addItems({QStringLiteral("b (deutsch)"), QStringLiteral("h (englisch)")});
@@ -116,10 +117,10 @@ void SongDialog::Build() {
     steps->setSelectionMode(QAbstractItemView::SingleSelection);
     steps->setEditTriggers(QAbstractItemView::NoEditTriggers);
     steps->setIconSize(QSize(CellWidth, CellHeight));
-    steps->horizontalHeader()->setDefaultSectionSize(CellWidth + 4);
-    steps->verticalHeader()->setDefaultSectionSize(CellHeight + 4);
+    steps->horizontalHeader()->setDefaultSectionSize(CellWidth + 2 * CellFrame);
+    steps->verticalHeader()->setDefaultSectionSize(CellHeight + 2 * CellFrame);
     steps->setAccessibleName(QStringLiteral("Schritte des Lieds"));
-    steps->setMinimumWidth(SheetColumns * (CellWidth + 4) + 24);
+    steps->setMinimumWidth(SheetColumns * (CellWidth + 2 * CellFrame) + 24);
     practise = new QLabel;
     practise->setAccessibleName(QStringLiteral("Jetzt dran"));
 
@@ -253,7 +254,11 @@ void SongDialog::ShowSteps() {
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         const SongStep& step = song_.steps[i];
         auto* item = new QTableWidgetItem;
-        item->setData(Qt::DecorationRole, Picture(step));
+        // The same picture chosen or not: the selection shows as the frame around it.
+        QIcon picture;
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Selected, QIcon::Active})
+            picture.addPixmap(Picture(step), mode);
+        item->setIcon(picture);
         item->setData(Qt::AccessibleTextRole, Spoken(step, static_cast<int>(i)));
         item->setToolTip(step.mapped.reason.empty() ? Text(step.typed) : Text(step.mapped.reason));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
