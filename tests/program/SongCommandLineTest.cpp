@@ -34,10 +34,20 @@ TEST(SongCommandLine, TakesTheSongItsSourceAndItsOptions) {
     const SongCase cases[] = {
         {{"--lied", "yamaha", "C Am F G7", "a.pdf"}, 0, "C Am F G7", false, "a.pdf", 0, false},
         {{"--lied=Honer", "-", "b.pdf"}, 3, "-", true, "b.pdf", 0, false},
-        {{"--lied", "casio", "@lied.txt", "c.pdf", "--transponieren=-3"}, 1, "lied.txt", true,
-         "c.pdf", -3, false},
-        {{"--b", "Englisch", "--lied", "roland", "H", "d.pdf", "--transponieren", "48"}, 2, "H",
-         false, "d.pdf", 48, true},
+        {{"--lied", "casio", "@lied.txt", "c.pdf", "--transponieren=-3"},
+         1,
+         "lied.txt",
+         true,
+         "c.pdf",
+         -3,
+         false},
+        {{"--b", "Englisch", "--lied", "roland", "H", "d.pdf", "--transponieren", "48"},
+         2,
+         "H",
+         false,
+         "d.pdf",
+         48,
+         true},
     };
     for (const SongCase& c : cases) {
         const CommandLine command = Parse(c.args);
