@@ -75,6 +75,14 @@ protected:
         return text.section(u'\n', 1).toStdString();
     }
 
+    // The three result fields as the window shows them.
+    std::vector<QString> Fields() const {
+        std::vector<QString> texts;
+        for (int id : {ChordTitleField, KeysField, QualityField})
+            texts.push_back(static_cast<QLabel*>(toolkit.WidgetOf(id))->text());
+        return texts;
+    }
+
     // The symbol the window shows after a click on `root` with `ticks`, as resolution gives it.
     std::string WindowChord(int family, int root, Ticks t) const {
         ResolvedChord chord;
@@ -143,6 +151,10 @@ TEST_F(SongOnQt, AStepChosenByClickOrArrowKeysIsShownInTheWindow) {
     Pump();
     EXPECT_EQ(dialog->CurrentStep(), 1);
     EXPECT_EQ(ShownSymbol(), WindowChord(Yamaha, 10, {true, true, false}));
+    const std::vector<QString> fromSong = Fields();
+    RunControlCycle(app, 15);  // a click on a, with the boxes as the song left them
+    Pump();
+    EXPECT_EQ(Fields(), fromSong);
     dialog->steps->setFocus();
     QTest::keyClick(dialog->steps, Qt::Key_Right);
     QTest::keyClick(dialog->steps, Qt::Key_Right);  // from the line's end to the next line
