@@ -213,6 +213,8 @@ TEST_F(SongOnQt, ASongTooLongToKeepOrNotKeptIsSaidAndTheTextStays) {
     EXPECT_EQ(memory.notes.text, "C G");
     EXPECT_TRUE(dialog->notes->text().contains(QStringLiteral("l\u00E4nger als 16 KiB")));
     EXPECT_EQ(dialog->text->toPlainText(), huge);
+    Type(dialog, QString(6000, QChar(1)));  // 6000 bytes that the file writes as 24000
+    EXPECT_EQ(memory.notes.text, "C G");
     memory.problem = "kein Platz";
     Type(dialog, QStringLiteral("D"));
     EXPECT_TRUE(dialog->notes->text().contains(

@@ -169,7 +169,7 @@ void SongDialog::Restore() {
 void SongDialog::Keep() {
     SongNotes now{text->toPlainText().toStdString(), title->text().toStdString(),
                   naming->currentIndex() == 1, transpose->value()};
-    if (now.text.size() > MostKeptBytes) {
+    if (KeptSize(now.text) + KeptSize(now.title) > MostKeptBytes) {
         now.text = memory_.Load().text;  // what was kept stays, rather than a cut song
         kept_ = "Der Text ist l\u00E4nger als 16 KiB und wird nicht behalten.";
         memory_.Save(now);

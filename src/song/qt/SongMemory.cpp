@@ -13,6 +13,13 @@ QString Text(const std::string& utf8) {
 
 }  // namespace
 
+std::size_t KeptSize(std::string_view utf8) {
+    std::size_t size = 0;
+    for (const unsigned char c : utf8)
+        size += c < 0x20 || c == 0x7F ? 5 : c == '\\' || c == '"' ? 2 : 1;
+    return size;
+}
+
 SongNotes QtSongMemory::Load() {
     const ProgramSettings s;
     SongNotes notes;
