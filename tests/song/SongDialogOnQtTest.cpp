@@ -9,11 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include "app/Shell.h"
 #include "chords/ChordResolution.h"
@@ -99,7 +104,8 @@ protected:
     QtToolkit toolkit;
     App app{toolkit};
     KeptInMemory memory;
-    QtSongView view{[this] { return toolkit.WidgetOf(MainWindowId); }, memory};
+    QtSongView view{[this] { return toolkit.WidgetOf(MainWindowId); }, memory,
+                    MELVORA_PRINT_MODULE};
     SongFeature feature{view};
 };
 
@@ -264,6 +270,39 @@ TEST_F(SongOnQt, EveryControlOfTheDialogHasAName) {
         EXPECT_FALSE(face->text(QAccessible::Name).isEmpty()) << control->metaObject()->className();
     }
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Lied \u2013 Einfinger-Tasten"));
+}
+
+// "Drucken…" opens the chart's print preview with the song's pages, over the dialog.
+TEST_F(SongOnQt, PrintingShowsTheSongsPagesInThePreview) {
+    SongDialog* dialog = Open();
+    Type(dialog, QStringLiteral("Ein langes Lied\n") +
+                     QStringLiteral("C Am F G7 | Dm G7 C C\n").repeated(12));
+    struct {
+        QString title;
+        int pages = 0;
+        QWidget* parent = nullptr;
+    } seen;
+    // Looked for until it is open (the print module loads first), then closed.
+    std::function<void(int)> look = [&seen, &look](int triesLeft) {
+        QTimer::singleShot(10, [&seen, &look, triesLeft] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* preview = qobject_cast<QPrintPreviewDialog*>(widget);
+                if (!preview || !preview->isVisible()) continue;
+                seen.title = preview->windowTitle();
+                seen.parent = preview->parentWidget();
+                if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
+                    seen.pages = pages->pageCount();
+                return preview->reject();
+            }
+            if (triesLeft > 0) look(triesLeft - 1);
+        });
+    };
+    look(500);
+    QTest::mouseClick(dialog->print, Qt::LeftButton);
+    EXPECT_EQ(seen.title,
+              QStringLiteral("Druckvorschau \u2013 Ein langes Lied \u2013 YAMAHA/Technics"));
+    EXPECT_EQ(seen.parent, dialog);
+    EXPECT_EQ(seen.pages, 3);  // 24 rows, ten a page
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ void PlaceBeside(QWidget& dialog, const QWidget* window) {
 void QtSongView::Open(const Hooks& hooks, const ChordTable& table) {
     if (!dialog_) {
         QWidget* window = parent_ ? parent_() : nullptr;
-        dialog_ = new SongDialog(table, hooks, memory_, window);
+        dialog_ = new SongDialog(table, hooks, memory_, window, printModule_);
         PlaceBeside(*dialog_, window);
     }
     dialog_->FollowFamily();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 
 #include <QPointer>
@@ -16,8 +17,10 @@ namespace melvora::song {
 // before), hidden by "Schließen" and shown again as it was.
 class QtSongView final : public SongView {
 public:
-    QtSongView(std::function<QWidget*()> parent, SongMemory& memory)
-        : parent_(std::move(parent)), memory_(memory) {}
+    // `printModule`: the print module to load; empty means the program's own.
+    QtSongView(std::function<QWidget*()> parent, SongMemory& memory,
+               std::filesystem::path printModule = {})
+        : parent_(std::move(parent)), memory_(memory), printModule_(std::move(printModule)) {}
     ~QtSongView() override { Close(); }
 
     void Open(const Hooks& hooks, const ChordTable& table) override;
@@ -32,6 +35,7 @@ private:
 
     std::function<QWidget*()> parent_;
     SongMemory& memory_;
+    std::filesystem::path printModule_;
     QPointer<SongDialog> dialog_;
 };
 

@@ -60,8 +60,12 @@ protected:
 }  // namespace
 
 SongDialog::SongDialog(const ChordTable& table, SongView::Hooks hooks, SongMemory& memory,
-                       QWidget* parent)
-    : QDialog(parent), table_(table), hooks_(std::move(hooks)), memory_(memory) {
+                       QWidget* parent, std::filesystem::path printModule)
+    : QDialog(parent),
+      table_(table),
+      hooks_(std::move(hooks)),
+      memory_(memory),
+      printModule_(std::move(printModule)) {
     Build();
     Restore();
 }
@@ -149,7 +153,7 @@ void SongDialog::Build() {
         if (at != cells_.end()) Choose(static_cast<int>(at - cells_.begin()), true);
     });
     connect(print, &QPushButton::clicked, this,
-            [this] { PrintSong(this, song_, family_, transpose->value()); });
+            [this] { PrintSong(this, song_, family_, transpose->value(), printModule_); });
     connect(close, &QPushButton::clicked, this, &QDialog::hide);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <vector>
 
 #include <QDialog>
@@ -27,8 +28,9 @@ namespace melvora::song {
 // the window and the MIDI input go on while it is open. What is typed is kept at once.
 class SongDialog final : public QDialog {
 public:
+    // `printModule` is the print module to load; empty means the program's own.
     SongDialog(const ChordTable& table, SongView::Hooks hooks, SongMemory& memory,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, std::filesystem::path printModule = {});
 
     // A chord played in: the step it is advances to the next.
     void Played(const ResolvedChord& chord);
@@ -67,6 +69,7 @@ private:
     const ChordTable& table_;
     SongView::Hooks hooks_;
     SongMemory& memory_;
+    std::filesystem::path printModule_;
     std::string kept_;  // why the song is not kept; empty when it is
     Song song_;
     int family_ = 0;
