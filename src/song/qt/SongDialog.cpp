@@ -185,7 +185,7 @@ void SongDialog::Keep() {
 }
 
 void SongDialog::Reread() {
-    family_ = hooks_.family ? hooks_.family() : Yamaha;
+    family_ = hooks_.family ? std::clamp(hooks_.family(), int{Yamaha}, int{Honer}) : Yamaha;
     const SongOptions options{family_,
                               naming->currentIndex() == 1 ? BNaming::English : BNaming::German,
                               transpose->value()};
