@@ -16,6 +16,7 @@ cmake --build "$build" -j"$(nproc)" --target melvora
 # conftest.py of the first path it is given.
 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -q tests/e2e/test_window.py::test_start_up_screen \
   tests/e2e/test_input.py::test_road_of_one_click tests/e2e/test_input.py::test_chords_of_each_family \
+  tests/e2e/test_song.py::test_a_step_of_the_song_shows_in_the_window_as_its_click_does \
   --program "$build/src/program/melvora" --screenshots docs
 
 # The chord chart of one family, as the command line writes it, rendered from its PDF.
@@ -23,6 +24,10 @@ chart_dir="$(mktemp -d)"
 trap 'rm -rf "$chart_dir"' EXIT
 "$build/src/program/melvora" --tabelle casio "$chart_dir/tabelle.pdf"
 pdftoppm -r 80 -png -singlefile "$chart_dir/tabelle.pdf" docs/chart-casio
+# And a song's page.
+"$build/src/program/melvora" --lied yamaha "$(printf 'Alle meine Entchen\nC G7 | C F | C G7 | C\nAm Dm7 | G7sus4 G7 | C6 D/Fis | Fmaj7 Hdim')" \
+  "$chart_dir/lied.pdf"
+pdftoppm -r 80 -png -singlefile "$chart_dir/lied.pdf" docs/song-yamaha
 
 # The web edition on a phone in portrait and landscape, a tablet and a desktop-sized window.
 scripts/web.sh --build-only >/dev/null

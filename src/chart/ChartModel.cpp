@@ -71,7 +71,20 @@ std::string SecondLine(const std::string& text) {
     return cr == std::string::npos ? text : text.substr(cr + 1);
 }
 
-ChartCell MakeCell(const ResolvedChord& chord) {
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+}  // namespace
+
+const std::array<ChartKey, ChartKeyCount>& ChartKeys() {
+    static const std::array<ChartKey, ChartKeyCount> keys = MakeKeys();
+    return keys;
+}
+
+ChartCell CellOf(const ResolvedChord& chord) {
     ChartCell cell{SecondLine(chord.titleText), SecondLine(chord.keysText), {}};
     PictureChoices choices{};
     ResetKeyPictures(choices);
@@ -84,19 +97,6 @@ ChartCell MakeCell(const ResolvedChord& chord) {
             if (keys[k].name == part.key) cell.pressed[k] = true;
     }
     return cell;
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-}  // namespace
-
-const std::array<ChartKey, ChartKeyCount>& ChartKeys() {
-    static const std::array<ChartKey, ChartKeyCount> keys = MakeKeys();
-    return keys;
 }
 
 Chart BuildChart(int family, const ChordTable& table) {
@@ -116,7 +116,7 @@ Chart BuildChart(int family, const ChordTable& table) {
     for (int root = 1; root <= ChartRoots; ++root) {
         auto& row = chart.rows.emplace_back();
         for (const ChartColumn& column : chart.columns)
-            row.push_back(MakeCell(Resolve(family, root, column.options, table)));
+            row.push_back(CellOf(Resolve(family, root, column.options, table)));
     }
     return chart;
 }

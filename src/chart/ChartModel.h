@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chords/ChordResolution.h"
 #include "chords/ChordTable.h"
 #include "chords/Qualities.h"
 
@@ -44,6 +45,9 @@ struct Chart {
     std::vector<ChartColumn> columns;          // the chord kinds the family offers
     std::vector<std::vector<ChartCell>> rows;  // ChartRoots rows of columns.size() cells
 };
+
+// A resolved chord as a chart cell: the window's symbol and keys, the keys it lights pressed.
+ChartCell CellOf(const ResolvedChord& chord);
 
 // The chart of `family` (a BrandFamily), resolved as the window resolves each choice.
 Chart BuildChart(int family, const ChordTable& table);

@@ -88,6 +88,10 @@ QString ChartTitle(const Chart& chart) {
     return QStringLiteral("Einfinger-Akkorde \u2013 ") + QString::fromLatin1(chart.familyName);
 }
 
+void PaintChartCell(QPainter& painter, const QRectF& cell, const ChartCell& chord) {
+    DrawCell(painter, cell, chord, Metrics{painter.device()->logicalDpiX() / 25.4});
+}
+
 void PaintChart(QPainter& painter, const QRectF& area, const Chart& chart) {
     const Metrics m{painter.device()->logicalDpiX() / 25.4};
     painter.save();

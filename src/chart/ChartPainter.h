@@ -16,4 +16,7 @@ QString ChartTitle(const Chart& chart);
 // device's resolution so that a page of any printer gets the same layout in millimetres.
 void PaintChart(QPainter& painter, const QRectF& area, const Chart& chart);
 
+// Draws one cell as the chart draws it: symbol, small keyboard, key names, into `cell`.
+void PaintChartCell(QPainter& painter, const QRectF& cell, const ChartCell& chord);
+
 }  // namespace melvora::chart

@@ -42,6 +42,11 @@ const char* const QtValueOptions[] = {
 const char* const QtFlagOptions[] = {"reverse", "testability", "nograb", "dograb", "widgetcount"};
 
 const QString Tabelle = QStringLiteral("tabelle");
+const QString Lied = QStringLiteral("lied");
+// The song's own options, taken with --lied only.
+const QString Transponieren = QStringLiteral("transponieren");
+const QString BIst = QStringLiteral("b");
+constexpr int MostSemitones = 48;
 
 // The arguments are read byte for byte (Latin-1), so a file name reaches the file system as it
 // was given, whatever its encoding; only what is shown to the user is decoded.
@@ -57,6 +62,7 @@ QString Usage() {
     return QStringLiteral(
         "Aufruf: melvora [QT-OPTION \u2026]\n"
         "        melvora --tabelle FAMILIE DATEI\n"
+        "        melvora --lied FAMILIE LIED DATEI [LIED-OPTION \u2026]\n"
         "        melvora --help | --version\n");
 }
 
@@ -81,8 +87,19 @@ QString HelpText() {
                "Seite A4)\n"
                "                           in DATEI schreiben, ohne Fenster und ohne "
                "Anzeige\n"
+               "  --lied FAMILIE LIED DATEI\n"
+               "                           die Akkorde von LIED als Einfinger-Tasten der\n"
+               "                           Familie als PDF (Seiten A4) in DATEI schreiben;\n"
+               "                           LIED ist der Text (\"C Am | F G7\"), @PFAD eine\n"
+               "                           Textdatei, - die Standardeingabe\n"
                "  -h, --help               diese Hilfe zeigen und beenden\n"
                "  -v, --version            die Version zeigen und beenden\n"
+               "\n"
+               "LIED-OPTION:\n"
+               "  --transponieren N        das Lied um N Halbt\u00F6ne versetzen (-48 bis 48)\n"
+               "  --b deutsch|englisch     B ist b (deutsch, vorgegeben) oder h (englisch);\n"
+               "                           ein Lied, das H oder Bb schreibt, entscheidet "
+               "selbst\n"
                "\n"
                "FAMILIE: %1 oder der Name aus der Liste\ndes Fensters (%2);\n"
                "Gro\u00DF- und Kleinschreibung z\u00E4hlen nicht.\n"
@@ -119,6 +136,9 @@ void AddOptions(QCommandLineParser& parser) {
     parser.addOption(
         QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
     parser.addOption(QCommandLineOption(Tabelle, QString(), QStringLiteral("FAMILIE")));
+    parser.addOption(QCommandLineOption(Lied, QString(), QStringLiteral("FAMILIE")));
+    parser.addOption(QCommandLineOption(Transponieren, QString(), QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(BIst, QString(), QStringLiteral("NAME")));
     for (const char* name : QtValueOptions)
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("WERT")));
@@ -127,7 +147,7 @@ void AddOptions(QCommandLineParser& parser) {
 }
 
 bool TakesValue(const QString& name) {
-    if (name == Tabelle) return true;
+    if (name == Tabelle || name == Lied || name == Transponieren || name == BIst) return true;
     for (const char* option : QtValueOptions)
         if (name == QLatin1String(option)) return true;
     return false;
@@ -169,6 +189,8 @@ Typed Find(const QStringList& arguments, const QStringList& names) {
 CommandLine MissingValue(const QString& typed) {
     if (NameOf(typed) == Tabelle)
         return Refuse(QStringLiteral("--tabelle braucht FAMILIE und DATEI"), true);
+    if (NameOf(typed) == Lied)
+        return Refuse(QStringLiteral("--lied braucht FAMILIE, LIED und DATEI"), true);
     return Refuse(QStringLiteral("der Option %1 fehlt ihr Wert").arg(Quoted(typed)), true);
 }
 
@@ -195,9 +217,9 @@ CommandLine ValueFault(const QStringList& arguments) {
 // would win.
 CommandLine Conflict(const QStringList& arguments, const QCommandLineParser& parser) {
     std::vector<Typed> given;
-    for (const QStringList& names :
-         {QStringList{QStringLiteral("h"), QStringLiteral("help")},
-          QStringList{QStringLiteral("v"), QStringLiteral("version")}, QStringList{Tabelle}})
+    for (const QStringList& names : {QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                     QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringList{Tabelle}, QStringList{Lied}})
         if (parser.isSet(names.last())) given.push_back(Find(arguments, names));
     if (given.size() < 2) return {};
     std::sort(given.begin(), given.end(),
@@ -225,6 +247,60 @@ CommandLine ChartCommand(const QCommandLineParser& parser) {
     return command;
 }
 
+int FamilyOf(const QString& name) {
+    return chart::FamilyFromName(name.toLatin1().toStdString());
+}
+
+CommandLine UnknownFamily(const QString& name) {
+    return Refuse(QStringLiteral("unbekannte Familie %1 (bekannt: %2)")
+                      .arg(Quoted(name), FamilyList(", ", false)),
+                  false);
+}
+
+// The song's own options: a whole number of semitones, and the B's meaning.
+CommandLine SongOptions(const QCommandLineParser& parser, CommandLine command) {
+    if (parser.values(Transponieren).size() > 1 || parser.values(BIst).size() > 1)
+        return Refuse(QStringLiteral("--transponieren und --b nur einmal angeben"), true);
+    if (parser.isSet(Transponieren)) {
+        const QString value = parser.value(Transponieren);
+        bool number = false;
+        command.transpose = value.toInt(&number);
+        if (!number || command.transpose < -MostSemitones || command.transpose > MostSemitones)
+            return Refuse(QStringLiteral("--transponieren braucht eine ganze Zahl von -48 bis "
+                                         "48 (gegeben: %1)")
+                              .arg(Quoted(value)),
+                          false);
+    }
+    if (parser.isSet(BIst)) {
+        const QString value = parser.value(BIst).toLower();
+        if (value != QStringLiteral("deutsch") && value != QStringLiteral("englisch"))
+            return Refuse(QStringLiteral("--b ist deutsch oder englisch (gegeben: %1)")
+                              .arg(Quoted(parser.value(BIst))),
+                          false);
+        command.englishB = value == QStringLiteral("englisch");
+    }
+    return command;
+}
+
+CommandLine SongCommand(const QCommandLineParser& parser) {
+    const QStringList families = parser.values(Lied);
+    const QStringList rest = parser.positionalArguments();
+    if (families.size() > 1) return Refuse(QStringLiteral("--lied nur einmal angeben"), true);
+    if (rest.size() < 2)
+        return Refuse(QStringLiteral("--lied braucht FAMILIE, LIED und DATEI"), true);
+    if (rest.size() > 2)
+        return Refuse(QStringLiteral("unerwartetes Argument %1").arg(Quoted(rest[2])), true);
+    const int family = FamilyOf(families.first());
+    if (family < 0) return UnknownFamily(families.first());
+    CommandLine command = Act(CommandLine::Action::WriteSong);
+    command.family = family;
+    const std::string song = rest[0].toLatin1().toStdString();
+    command.songFromFile = song == "-" || song.starts_with('@');
+    command.song = song.starts_with('@') ? song.substr(1) : song;
+    command.file = rest[1].toLatin1().toStdString();
+    return SongOptions(parser, command);
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -243,8 +319,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (CommandLine conflict = Conflict(arguments, parser);
         conflict.action == CommandLine::Action::Refuse)
         return conflict;
-    // Only the chart takes an argument of its own; help and version given one are a misuse.
-    if (!parser.isSet(Tabelle) && !parser.positionalArguments().isEmpty())
+    // Only the chart and the song take arguments of their own; help and version given one are a
+    // misuse, and so are the song's options without the song.
+    if (!parser.isSet(Lied))
+        for (const QString& own : {Transponieren, BIst})
+            if (parser.isSet(own))
+                return Refuse(QStringLiteral("%1 gilt nur mit \u00BB--lied\u00AB")
+                                  .arg(Quoted(Find(arguments, {own}).text)),
+                              true);
+    if (!parser.isSet(Tabelle) && !parser.isSet(Lied) && !parser.positionalArguments().isEmpty())
         return Refuse(QStringLiteral("unerwartetes Argument %1")
                           .arg(Quoted(parser.positionalArguments().first())),
                       true);
@@ -255,6 +338,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                    QStringLiteral("melvora " MELVORA_VERSION "\n"
                                   "Einfinger-Akkorde f\u00FCr Keyboards mit Begleitautomatik\n"));
     if (parser.isSet(Tabelle)) return ChartCommand(parser);
+    if (parser.isSet(Lied)) return SongCommand(parser);
     return {};
 }
 

@@ -7,10 +7,15 @@ namespace melvora {
 // What the command line asks for. Qt's own options (-platform, -display, -style, ...) are
 // accepted and left for the window's application to take.
 struct CommandLine {
-    enum class Action { OpenWindow, PrintHelp, PrintVersion, WriteChart, Refuse };
+    enum class Action { OpenWindow, PrintHelp, PrintVersion, WriteChart, WriteSong, Refuse };
     Action action = Action::OpenWindow;
-    int family = -1;   // WriteChart: the BrandFamily
-    std::string file;  // WriteChart: the target, the bytes given on the command line
+    int family = -1;   // WriteChart, WriteSong: the BrandFamily
+    std::string file;  // WriteChart, WriteSong: the target, the bytes given on the command line
+    // WriteSong: the song's text as given, or the file to read it from ("-": standard input).
+    std::string song;
+    bool songFromFile = false;
+    int transpose = 0;      // WriteSong: semitones
+    bool englishB = false;  // WriteSong: a plain B is b natural unless the song decides
     std::string text;  // PrintHelp, PrintVersion: for standard output; Refuse: for standard error
 };
 

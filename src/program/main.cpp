@@ -14,6 +14,8 @@
 #include "program/CommandLine.h"
 #include "program/LocaleText.h"
 #include "program/Surroundings.h"
+#include "song/qt/QtSongView.h"
+#include "song/qt/SongFeature.h"
 #include "sound/QtSoundMemory.h"
 #include "sound/SoundLoader.h"
 #include "ui/Controls.h"
@@ -44,6 +46,10 @@ int main(int argc, char** argv) {
     melvora::chart::QtChartPrinter chartPrinter(
         [&toolkit] { return toolkit.WidgetOf(melvora::MainWindowId); });
     melvora::chart::ChartFeature chartFeature(chartPrinter);
+    melvora::song::QtSongMemory songMemory;
+    melvora::song::QtSongView songView(
+        [&toolkit] { return toolkit.WidgetOf(melvora::MainWindowId); }, songMemory);
+    melvora::song::SongFeature songFeature(songView);
 
     melvora::QtMidiDialog midiDialog(
         [&toolkit] { return toolkit.WidgetOf(melvora::MainWindowId); });
@@ -60,7 +66,7 @@ int main(int argc, char** argv) {
         {},  // the steady clock
     });
     // In the panel's order, which is also the order of Tab.
-    melvora::Feature* features[] = {&midi, &sound, &chartFeature};
+    melvora::Feature* features[] = {&midi, &sound, &chartFeature, &songFeature};
     const int code = melvora::RunProgram(toolkit, features);
     toolkit.EndBySignal();
     return code;

@@ -628,7 +628,7 @@ def test_misuse_gives_one_line_and_the_usage(tmp_path, args, first):
     assert result.returncode == 2 and result.stdout == ""
     lines = result.stderr.splitlines()
     assert lines[0] == first
-    assert lines[1].startswith("Aufruf: melvora") and len(lines) == 4, result.stderr
+    assert lines[1].startswith("Aufruf: melvora") and len(lines) == 5, result.stderr
     assert list(tmp_path.iterdir()) == []
 
 

@@ -52,10 +52,10 @@ def test_chords_of_each_family(screen, save_screenshot, family, boxes, part, lit
         save_screenshot(image, "screenshot-casio.png")
 
 
-# The panel's controls that take the focus ("MIDI…", "Ton", "Tabelle…"); they follow the window's
+# The panel's controls that take the focus ("MIDI…", "Ton", "Tabelle…", "Lied…"); they follow the window's
 # own controls and the keyboard picture in the Tab order, so a wrap from the brand list to "Moll"
 # and back passes over the keyboard picture and them.
-PANEL_TAB_STOPS = 3
+PANEL_TAB_STOPS = 4
 OVER_PANEL = ["Tab"] * PANEL_TAB_STOPS
 BACK_OVER_PANEL = ["shift+Tab"] * PANEL_TAB_STOPS
 
