@@ -32,10 +32,10 @@ typedef struct MelvoraPrintModule {
 #ifdef __cplusplus
 }
 
-static_assert(MelvoraPrintModuleAbi == 1, "the record below is version 1's");
+static_assert(MelvoraPrintModuleAbi == 2, "the record below is version 2's");
 MELVORA_ABI_FIRST(MelvoraPrintModule, header, MelvoraModuleHeader);
 MELVORA_ABI_NEXT(MelvoraPrintModule, header, showPreview,
-                 void (*)(void*, const char*, size_t, void (*)(void*, void*, double, double),
-                          void*));
+                 void (*)(void*, const char*, size_t, void (*)(void*, void*, double, double), void*,
+                          const char*, size_t));
 MELVORA_ABI_LAST(MelvoraPrintModule, showPreview);
 #endif

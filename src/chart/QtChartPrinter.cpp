@@ -15,32 +15,38 @@ namespace melvora::chart {
 namespace {
 
 void PaintPage(void* user, void* painter, double width, double height) {
-    PaintChart(*static_cast<QPainter*>(painter), QRectF(0, 0, width, height),
-               *static_cast<const Chart*>(user));
+    (*static_cast<const PagePainter*>(user))(*static_cast<QPainter*>(painter), width, height);
 }
 
 }  // namespace
 
-void QtChartPrinter::Print(const Chart& chart) {
-    QWidget* parent = parent_ ? parent_() : nullptr;
+void ShowInPrintPreview(QWidget* parent, const std::string& title, const PagePainter& paint,
+                        const std::string& table, const QString& boxTitle,
+                        const std::filesystem::path& module) {
     const ModuleLoad load =
         LoadPrivateModule({MELVORA_PRINT_MODULE_NAME, MELVORA_PRINT_MODULE_ENTRY,
-                           MelvoraPrintModuleAbi, "Druckmodul", module_});
+                           MelvoraPrintModuleAbi, "Druckmodul", module});
     if (load.table) {
-        const std::string title = ChartTitle(chart).toStdString();
-        const std::string table = ChartAsText(chart);
         TableOf<MelvoraPrintModule>(load)->showPreview(parent, title.data(), title.size(),
-                                                       &PaintPage, const_cast<Chart*>(&chart),
+                                                       &PaintPage, const_cast<PagePainter*>(&paint),
                                                        table.data(), table.size());
         return;
     }
     const std::string& why = load.problem;
     std::fprintf(stderr, "melvora: Druckvorschau nicht verf\xC3\xBCgbar (%s)\n", why.c_str());
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tabelle drucken"),
+    QMessageBox box(QMessageBox::Warning, boxTitle,
                     QStringLiteral("Die Druckvorschau ist nicht verf\u00FCgbar (%1).")
                         .arg(QString::fromUtf8(why.c_str())),
                     QMessageBox::Ok, parent);
     box.exec();
+}
+
+void QtChartPrinter::Print(const Chart& chart) {
+    const PagePainter paint = [&chart](QPainter& painter, double width, double height) {
+        PaintChart(painter, QRectF(0, 0, width, height), chart);
+    };
+    ShowInPrintPreview(parent_ ? parent_() : nullptr, ChartTitle(chart).toStdString(), paint,
+                       ChartAsText(chart), QStringLiteral("Tabelle drucken"), module_);
 }
 
 }  // namespace melvora::chart

@@ -72,7 +72,8 @@ std::string FromLatin1(const std::string& latin1) {
 
 // The status of a port or server that is gone.
 bool IsLoss(const std::string& connection) {
-    return connection.ends_with(" fehlt") || connection.find(" fehlt; Eingang: ") != std::string::npos;
+    return connection.ends_with(" fehlt") ||
+           connection.find(" fehlt; Eingang: ") != std::string::npos;
 }
 
 }  // namespace

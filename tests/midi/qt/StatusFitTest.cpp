@@ -283,8 +283,9 @@ TEST_P(StatusFit, TheStatusShowsWhole) {
     const bool noticed = shown.find("nicht behalten: " + Latin1OfUtf8(cause)) != std::string::npos;
     const auto notice = *cause ? situation.notice : Situation::None;
     EXPECT_EQ(noticed, notice != Situation::None) << shown;
-    if (notice != Situation::Alone)
+    if (notice != Situation::Alone) {
         EXPECT_NE(shown.find(situation.keeps), std::string::npos) << shown;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StatusFit,
