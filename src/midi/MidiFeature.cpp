@@ -72,8 +72,7 @@ std::string FromLatin1(const std::string& latin1) {
 
 // The status of a port or server that is gone.
 bool IsLoss(const std::string& connection) {
-    return connection.ends_with(" fehlt") ||
-           connection.find(" fehlt; Eingang: ") != std::string::npos;
+    return connection.ends_with(" fehlt") || connection.find(" fehlt; +") != std::string::npos;
 }
 
 }  // namespace
@@ -378,8 +377,9 @@ MidiFeature::StatusText MidiFeature::ConnectionText() const {
     const std::string more =
         feeds_.size() > 1 ? " +" + std::to_string(feeds_.size() - 1) : std::string();
     // The chosen keyboard missing while others still play into the input: both are said, the
-    // missing one's name cut where the two do not fit.
-    if (missing) return {"MIDI: ", choice_.source, " fehlt; Eingang: " + first + more};
+    // others counted, as their names would not fit beside the missing one's.
+    if (missing)
+        return {"MIDI: ", choice_.source, " fehlt; +" + std::to_string(feeds_.size()) + " andere"};
     return {"MIDI: ", first, more};
 }
 

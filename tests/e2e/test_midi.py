@@ -482,7 +482,7 @@ def test_a_source_that_goes_away_reads_missing_and_comes_back_within_a_second(
 def test_a_missing_keyboard_beside_another_sender_is_said_with_it(jack, midi_program, screen_of):
     """The chosen keyboard is not there, and a sequencer connected from outside plays into the
     input: the status says more than the keyboard missing ("MIDI: Spieler:Tasten fehlt;
-    Eingang: Sequenzer:Spur"), and the sequencer's chords are taken meanwhile."""
+    +1 andere"), and the sequencer's chords are taken meanwhile."""
     program = midi_program(source="Spieler:Tasten")
     screen = screen_of(program)
     screen.expect(lit=[], yellow=False, what="start-up")

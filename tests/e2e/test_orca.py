@@ -359,7 +359,7 @@ def test_chords_played_in_by_ear(xserver, openbox, program_path, jack):
                 ear.step("no chord played", None, [r"notification kein Akkord, c, fis"],
                          act=played(player, [60, 66], gap=0.4))
                 ear.step("a chord the family lacks", None,
-                         [r"notification C maj7, Maj7 fehlt bei dieser Marke"],
+                         [r"notification C maj7 fehlt bei dieser Marke"],
                          act=played(player, [60, 64, 67, 71], gap=0.4))
                 ear.step("the answer read again", STATUS_BAR, [r"F, Taste f, Dur\W+status ?bar"])
                 ear.step("the keyboard gone", None,

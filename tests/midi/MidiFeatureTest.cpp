@@ -613,11 +613,11 @@ TEST_F(MidiFeatureTest, AMissingSourceBesideOthersFeedingTheInputIsSaidWithThem)
     port->RemoveSource("Player:out");
     port->Tell(MidiPort::Notice::PortsChanged);
     Pump();
-    EXPECT_EQ(Status(), "MIDI: Player:out fehlt; Eingang: Sequencer:out");
+    EXPECT_EQ(Status(), "MIDI: Player:out fehlt; +1 andere");
     port->outsideFeeds.push_back("Arpeggiator:out");
     port->Tell(MidiPort::Notice::PortsChanged);
     Pump();
-    EXPECT_EQ(Status(), "MIDI: Player:out fehlt; Eingang: Sequencer:out +1");
+    EXPECT_EQ(Status(), "MIDI: Player:out fehlt; +2 andere");
     Play({0x90, 62, 100, 66, 100, 69, 100});
     RunOut(MidiFeature::SettleTimerId);
     EXPECT_EQ(Field(ChordTitleField), "D");
@@ -986,7 +986,7 @@ TEST_F(MidiFeatureTest, ChordsPlayedInAreSaidOnceThePlayingRests) {
     PlayChord({60, 64, 67, 71});
     RunOut(MidiFeature::SpeakTimerId);
     const std::vector<std::string> said = {"Gm, Tasten g, a, Moll", "kein Akkord: c,fis",
-                                           "C maj7: Maj7 fehlt bei dieser Marke"};
+                                           "C maj7 fehlt bei dieser Marke"};
     EXPECT_EQ(fake.announcements, said);
 }
 
