@@ -18,7 +18,6 @@ from support.orca import ScreenReader
 from support.program import Program
 from support.service import poll
 from support.xserver import START_TIMEOUT
-from test_midi import Player
 
 # Seconds a step may take to be heard. The goal is a second, idle and beside 15 busy processes
 # (the printed table shows the delays measured and the slowest step); beside the rest of the
@@ -338,7 +337,7 @@ def test_chords_played_in_by_ear(xserver, openbox, program_path, jack):
     the chord and the family's keys, of a burst the last; keys that make no chord, or a chord
     the family lacks, are said so; the answer is read again; the keyboard gone is said."""
     with ScreenReader(xserver) as reader:
-        player = Player(jack.env)
+        player = jack.keyboard("Spieler", "Tasten")
         env = program_env(reader, jack, MIDI_CHOICE)
         with program_by_ear(reader, program_path, xserver, env) as program:
             jack.wait_for_connection("Spieler:Tasten", "Melvora:Eingang")
