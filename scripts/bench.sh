@@ -50,7 +50,7 @@ echo "== MIDI note-on to pixels beside a click (Xvfb, private JACK server)"
 
 echo "== the web edition beside a bare page (Debian's Chromium, headless, localhost)"
 scripts/web.sh --build-only >/dev/null
-NODE_PATH="$PWD/web/node_modules" node bench/web/web-bench.js build/web/site "$runs"
+NODE_PATH="$PWD/site/node_modules" node bench/web/web-bench.js build/web/site "$runs"
 
 echo "== the performance goals"
 /usr/bin/python3 bench/goals.py "$log"

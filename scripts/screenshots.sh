@@ -31,4 +31,4 @@ pdftoppm -r 80 -png -singlefile "$chart_dir/lied.pdf" docs/song-yamaha
 
 # The web edition on a phone in portrait and landscape, a tablet and a desktop-sized window.
 scripts/web.sh --build-only >/dev/null
-NODE_PATH="$PWD/web/node_modules" node bench/web/screenshots.js build/web/site docs
+NODE_PATH="$PWD/site/node_modules" node bench/web/screenshots.js build/web/site docs

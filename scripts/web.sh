@@ -2,7 +2,7 @@
 # Builds the web edition into build/web/site/ (a folder of static files, index.html at its top)
 # and serves it on localhost, printing the address; with --build-only it only builds.
 # Installs what it needs: Debian's emscripten, node, npm, chromium, fonts and fontTools, and the
-# npm packages pinned by web/package-lock.json.
+# npm packages pinned by site/package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_only=0
@@ -17,7 +17,7 @@ for arg in "$@"; do
 done
 
 scripts/install-deps.sh web
-if [ ! -d web/node_modules/js-synthesizer ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
+if [ ! -d site/node_modules/js-synthesizer ] || [ site/package-lock.json -nt site/node_modules/.package-lock.json ]; then
   (cd web && npm ci --no-audit --no-fund)
 fi
 
@@ -31,4 +31,4 @@ cmake --preset web -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/nu
 cmake --build --preset web -j"$(nproc)"
 echo "Die Seite liegt in build/web/site/"
 [ "$build_only" -eq 1 ] && exit 0
-exec node web/serve.js build/web/site "$port"
+exec node site/serve.js build/web/site "$port"

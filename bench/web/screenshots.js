@@ -5,7 +5,7 @@
 // Usage: node bench/web/screenshots.js SITE DOCS
 'use strict';
 const path = require('path');
-const {serve} = require('../../web/serve.js');
+const {serve} = require('../../site/serve.js');
 const {launch} = require('../../tests/web/support/browser.js');
 
 const touch = {isMobile: true, hasTouch: true};

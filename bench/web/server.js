@@ -4,13 +4,13 @@
 const path = require('path');
 const {fork} = require('child_process');
 
-// Serves `root` from web/serve.js on a free port of localhost; resolves to {url, close}.
+// Serves `root` from site/serve.js on a free port of localhost; resolves to {url, close}.
 function serveApart(root) {
   return new Promise((resolve, reject) => {
-    const child = fork(path.join(__dirname, '../../web/serve.js'), [root, '0'], {stdio: ['ignore', 'pipe', 'inherit', 'ipc']});
+    const child = fork(path.join(__dirname, '../../site/serve.js'), [root, '0'], {stdio: ['ignore', 'pipe', 'inherit', 'ipc']});
     let said = '';
     child.on('error', reject);
-    child.on('exit', (code) => reject(new Error(`web/serve.js ended (${code})`)));
+    child.on('exit', (code) => reject(new Error(`site/serve.js ended (${code})`)));
     child.stdout.on('data', (chunk) => {
       said += chunk;
       const url = /http:\/\/\S+/.exec(said);

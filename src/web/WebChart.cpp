@@ -1,6 +1,6 @@
 #include "web/WebChart.h"
 
-#include "ui/web/Latin1.h"
+#include "ui/dom/Latin1.h"
 #include "web/FeatureCalls.h"
 
 namespace melvora::web {

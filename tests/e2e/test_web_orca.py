@@ -1,5 +1,5 @@
 """The web edition by ear: Debian's Chromium with its accessibility on shows the built site
-(served by web/serve.js) on a private X server, the screen reader Orca with its default
+(served by site/serve.js) on a private X server, the screen reader Orca with its default
 settings reads it, keys come through xdotool as from a keyboard, and what Orca speaks is read
 from its speech server. Each step names what must be heard after its key, in this order; the
 delays from each key to what Orca said are printed as a table.
@@ -107,7 +107,7 @@ def page(xserver, openbox, monkeypatch):
         pytest.fail(f"no built site in {SITE} (scripts/web.sh --build-only)", pytrace=False)
     with ScreenReader(xserver) as reader:
         env = reader.env()
-        server = guard.start(["node", os.path.join(ROOT, "web", "serve.js"), SITE, "0"], env=env,
+        server = guard.start(["node", os.path.join(ROOT, "site", "serve.js"), SITE, "0"], env=env,
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         profile = chromium_profile()
         browser = None

@@ -6,7 +6,7 @@ const assert = require('node:assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {serve} = require('../../web/serve.js');
+const {serve} = require('../../site/serve.js');
 const {siteRoot} = require('./support/site.js');
 const {launchPersistent} = require('./support/browser.js');
 

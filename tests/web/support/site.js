@@ -2,7 +2,7 @@
 'use strict';
 const path = require('path');
 const {execFileSync} = require('child_process');
-const {serve} = require('../../../web/serve.js');
+const {serve} = require('../../../site/serve.js');
 const {launch} = require('./browser.js');
 
 const siteRoot = process.env.MELVORA_WEB_SITE ||

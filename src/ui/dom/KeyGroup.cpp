@@ -1,4 +1,4 @@
-#include "ui/web/KeyGroup.h"
+#include "ui/dom/KeyGroup.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/web/Latin1.h"
+#include "ui/dom/Latin1.h"
 
 namespace melvora::web {
 

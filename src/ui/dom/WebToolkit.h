@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/Toolkit.h"
-#include "ui/web/KeyGroup.h"
+#include "ui/dom/KeyGroup.h"
 
 namespace melvora::web {
 

@@ -1,12 +1,12 @@
-#include "ui/web/WebToolkit.h"
+#include "ui/dom/WebToolkit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "ui/SpokenForm.h"
-#include "ui/web/Latin1.h"
-#include "ui/web/PageCalls.h"
+#include "ui/dom/Latin1.h"
+#include "ui/dom/PageCalls.h"
 
 namespace melvora::web {
 namespace {
