@@ -48,10 +48,11 @@ void TellResult(App& app, Telling telling) {
     std::string spoken = SpokenResult(app.resolved);
     const bool tell =
         telling == Telling::Answer || (telling == Telling::IfChanged && spoken != app.spokenResult);
-    if (tell && !spoken.empty()) {
-        app.toolkit.Announce(spoken);
-        app.spokenFamily = app.toolkit.GetState(BrandBox);
-    }
+    if (tell && !spoken.empty()) app.toolkit.Announce(spoken);
+    // A result the reader did not tell here (a chord played in, said by its feature or not at
+    // all) still stands for its family: another family chosen then says its result, even where
+    // the words stay the same.
+    if (!spoken.empty()) app.spokenFamily = app.toolkit.GetState(BrandBox);
     app.toolkit.SetAnswer(spoken);  // read again on request, also when not told
     app.spokenResult = std::move(spoken);
 }

@@ -210,5 +210,16 @@ TEST(EventLoop, ResultsAreAnnouncedAsTheScreenReaderNeedsThem) {
     EXPECT_EQ(h.fake.announcements.size(), 5u);
 }
 
+// A chord played in is said by its feature; another family chosen after it says its result in
+// that family, even where the words stay the same.
+TEST(EventLoop, AnotherFamilyAfterAChordPlayedInIsTold) {
+    Harness h;
+    SelectChord(h.app, ChordRequest{6, false, false, false});  // F
+    EXPECT_EQ(h.fake.announcements, std::vector<std::string>{});
+    h.fake.Choose(BrandBox, 1);  // CASIO: F on the same key
+    h.Run();
+    EXPECT_EQ(h.fake.announcements, std::vector<std::string>{"F, Taste f, Dur"});
+}
+
 }  // namespace
 }  // namespace melvora::testing

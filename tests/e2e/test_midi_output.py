@@ -3,10 +3,8 @@ are processes of their own: every click sends, the keys sent are let go however 
 signals come, notes a keyboard echoes back are not taken for playing, and the program's MIDI
 client keeps its name "Melvora" through restarts of the server while the synthesizer plays
 there too."""
-import json
 import os
 import signal
-import subprocess
 import threading
 import time
 
@@ -17,53 +15,28 @@ from support.program import Program
 from support.service import poll
 from test_midi import close_gracefully, midi_program, own_output, settled_grab  # noqa: F401
 
-PEER = r"""
-import json, select, sys, time, rtmidi
-name, echo = sys.argv[1], float(sys.argv[2])
-ear = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name=name)
-ear.open_virtual_port("Ohr")
-mouth = None
-if echo >= 0:
-    mouth = rtmidi.MidiOut(rtmidi.API_UNIX_JACK, name="Echo")
-    mouth.open_virtual_port("Tasten")
-print("ready", flush=True)
-due = []
-while not (select.select([sys.stdin], [], [], 0.001)[0] and not sys.stdin.readline()):
-    while (message := ear.get_message()):
-        print(json.dumps([time.monotonic(), message[0]]), flush=True)
-        if mouth:
-            due.append((time.monotonic() + echo / 1000, message[0]))
-    while due and due[0][0] <= time.monotonic():
-        mouth.send_message(due.pop(0)[1])
-ear.close_port()
-ear.delete()
-if mouth:
-    mouth.close_port()
-    mouth.delete()
-"""
-
-
 class Accompaniment:
-    """A keyboard's MIDI input "Begleitung:Ohr" in a process of its own; with `echo` (ms) it
-    plays every message it gets back out of "Echo:Tasten" that much later, as a keyboard with
-    its MIDI echo on does. What it got is kept with the time it came (time.monotonic)."""
+    """A keyboard's MIDI input "Begleitung:Ohr", a JACK peer in a process of its own; with `echo`
+    (ms) every message it gets is played back out of "Echo:Tasten" that much later, as a keyboard
+    with its MIDI echo on does. What it got is kept with the time it came (time.monotonic)."""
 
-    def __init__(self, env, echo=None):
+    def __init__(self, jack, echo=None):
         self.name = "Begleitung:Ohr"
         self.got, self._lock = [], threading.Lock()
-        self.proc = subprocess.Popen(["/usr/bin/python3", "-c", PEER, "Begleitung",
-                                      str(-1 if echo is None else echo)],
-                                     env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     text=True)
-        assert self.proc.stdout.readline().strip() == "ready"
+        self._ear = jack.listener("Begleitung", "Ohr")
+        self._mouth = jack.keyboard("Echo", "Tasten") if echo is not None else None
+        self._echo = echo
+        self._stopping = threading.Event()
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
 
     def _read(self):
-        for line in self.proc.stdout:
-            at, message = json.loads(line)
-            with self._lock:
-                self.got.append((at, message))
+        while not self._stopping.is_set():
+            for message, _ in self._ear.receive(1, timeout=0.05):
+                with self._lock:
+                    self.got.append((time.monotonic(), message))
+                if self._mouth is not None:
+                    threading.Timer(self._echo / 1000, self._mouth.send, (message,)).start()
 
     def messages(self, count=None, timeout=3.0):
         """What came so far, waiting up to `timeout` for `count` messages."""
@@ -77,10 +50,12 @@ class Accompaniment:
             self.got.clear()
 
     def close(self):
-        if self.proc.poll() is None:
-            self.proc.stdin.close()
-            self.proc.wait(timeout=10)
+        self._stopping.set()
         self._reader.join(timeout=10)
+        if self._mouth is not None:
+            time.sleep(self._echo / 1000 + 0.05)  # the last echoes out before the port goes
+            self._mouth.close()
+        self._ear.close()
 
 
 @pytest.fixture
@@ -88,7 +63,7 @@ def accompaniment(jack):
     started = []
 
     def start(echo=None):
-        peer = Accompaniment(jack.env, echo)
+        peer = Accompaniment(jack, echo)
         started.append(peer)
         return peer
 

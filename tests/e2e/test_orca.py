@@ -354,6 +354,7 @@ def test_chords_played_in_by_ear(xserver, openbox, program_path, jack):
                 assert lit_on_screen(program) == {"f"}
                 # CASIO reads c and fis as no chord (YAMAHA's fingering takes fis for a melody
                 # note over c).
+                ear.step("to the family list", "shift+Tab", [r"Keyboard-Familie combo box"])
                 ear.step("CASIO chosen", "Down", [r"CASIO", r"notification F, Taste f, Dur"])
                 ear.step("no chord played", None, [r"notification kein Akkord, c, fis"],
                          act=played(player, [60, 66], gap=0.4))
