@@ -1,25 +1,36 @@
 #include "web/WebFeatures.h"
 
 #include <array>
+#include <functional>
+#include <string>
 
 #include "app/Shell.h"
 #include "chart/ChartFeature.h"
 #include "midi/MidiFeature.h"
+#include "song/SongFeature.h"
 #include "sound/SoundFeature.h"
 #include "ui/PanelLayout.h"
 #include "web/FeatureCalls.h"
 #include "web/WebChart.h"
 #include "web/WebMidi.h"
+#include "web/WebSong.h"
 #include "web/WebSound.h"
 
 namespace melvora::web {
 namespace {
+// Where the song dialog's practice is said: set once the program is there.
+std::function<void(const std::string&)>& Spoken() {
+    static std::function<void(const std::string&)> say = [](const std::string&) {};
+    return say;
+}
 
 struct Backends {
     WebSoundMemory soundMemory;
     WebChartPrinter printer;
     WebMidiDialog midiDialog;
     WebMidiSettings midiSettings;
+    // Said as the window's own news, through the page's one live region.
+    WebSongDialog songDialog{[](const std::string& latin1) { Spoken()(latin1); }};
 };
 
 Backends& TheBackends() {
@@ -41,8 +52,14 @@ void StartWebFeatures(App& app) {
     });
     static SoundFeature sound(b.soundMemory, OpenWebSound);
     static chart::ChartFeature chart(b.printer);
-    static const std::array<Feature*, 3> features{&midi, &sound, &chart};
+    static song::SongFeature song(b.songDialog);
+    Spoken() = [&app](const std::string& latin1) { app.toolkit.Announce(latin1); };
+    static const std::array<Feature*, 4> features{&midi, &sound, &chart, &song};
     StartFeatures(app, features);
+}
+
+WebSongDialog& SongDialog() {
+    return TheBackends().songDialog;
 }
 
 void AnswerMidiDialog(const std::array<int, MidiDialogRows>& picked, bool sendKeys) {
