@@ -149,6 +149,7 @@ void WebSongDialog::Typed(int field, std::string_view text, int whole) {
 
 void WebSongDialog::Option(int which, int value) {
     if (!made_) return;
+    if (which == 2) return ChordChanged();
     if (which == 0) now_.englishB = value != 0;
     if (which == 1) now_.transpose = std::clamp(value, -MostTranspose, MostTranspose);
     Reread();

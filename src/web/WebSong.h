@@ -39,7 +39,9 @@ public:
     // The page's events. `field` 0 is the song, 1 its title; `whole` the text's length in bytes
     // where the page handed over only its first MostSongBytes.
     void Typed(int field, std::string_view text, int whole);
-    void Option(int which, int value);  // 0: B is h (1) or b (0); 1: the transposition
+    // 0: B is h (1) or b (0); 1: the transposition; 2: the dialog came to the front, where the
+    // family chosen in the window meanwhile is taken.
+    void Option(int which, int value);
     void Choose(int step);
     void Move(int delta);  // -1, +1; -2 the first step, +2 the last
     void Print();

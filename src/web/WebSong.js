@@ -133,6 +133,8 @@ mergeInto(LibraryManager.library, {
         if (e.key == 'Escape') { e.preventDefault(); dialog.close(); }
       });
       dialog.addEventListener('close', function () { Module['_mv_song_closed'](); });
+      // Back in the dialog from the window, the player finds the song read for its family.
+      dialog.addEventListener('focusin', function () { Module['_mv_song_option'](2, 0); });
       document.body.appendChild(dialog);
     },
   },
