@@ -76,6 +76,13 @@ test('the steps as the program maps them, for the window\'s family', async () =>
     assert.deepStrictEqual(yamaha.problems, ['Zeile 2, Spalte 8: »xyz« ist kein Akkord']);
     assert.strictEqual(yamaha.steps.length, 9);
     assert.strictEqual(await page.textContent('#song-family'), 'Familie: YAMAHA/Technics');
+    // Every control named for assistive technology, each step by what it plays.
+    const tree = await page.locator('#song').ariaSnapshot();
+    for (const line of ['dialog "Lied – Einfinger-Tasten"', 'textbox "Akkorde des Lieds"', 'textbox "Titel des Lieds"',
+                        'combobox "B ist"', 'spinbutton "Transponieren in Halbtönen"', 'list "Hinweise"',
+                        'listbox "Schritte des Lieds"', 'option "Schritt 1 von 9: C,', 'button "Lied drucken"',
+                        'button "Schließen"'])
+      assert.ok(tree.includes(line), `${line} missing in\n${tree}`);
 
     // Another family chosen in the window: back in the dialog, the song is read for it.
     for (const [family, name] of [[3, 'Honer'], [2, 'Roland/Kawai/GEM']]) {
@@ -122,6 +129,13 @@ test('the B\'s meaning and the transposition', async () => {
 });
 
 // Seeded: the bytes of a pasted binary file, each as the character of its code (1..255).
+// A paste: the whole text in the field at once, as one input (Playwright's fill would type a
+// long text in pieces of its own).
+const paste = (page, text) => page.$eval('#song-text', (el, t) => {
+  el.value = t;
+  el.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste'}));
+}, text);
+
 const seed = Number(process.env.MELVORA_SONG_SEED || Date.now() % 1000000);
 console.log(`# MELVORA_SONG_SEED=${seed}`);
 function binary(size) {
@@ -160,7 +174,7 @@ test('the song is kept over a reload, and any text is safe', async () => {
 
     // A pasted binary file: read and shown as far as it goes, kept, and back after a reload.
     const small = binary(4096);
-    await page.fill('#song-text', small);
+    await paste(page, small);
     const pasted = await page.inputValue('#song-text');
     assert.ok((await notesOf(page)).length > 0);
     await page.reload();
@@ -169,11 +183,18 @@ test('the song is kept over a reload, and any text is safe', async () => {
     assert.strictEqual(await page.inputValue('#song-text'), pasted);
 
     // A text beyond what is kept: said in one line, the dialog goes on, the last kept stays.
-    await page.fill('#song-text', binary(200 * 1024));
+    const large = binary(200 * 1024);
+    await paste(page, large);
     const notes = await notesOf(page);
     assert.ok(notes.includes('Der Text ist länger als 64 KiB: gelesen wird nur sein Anfang, behalten wird er nicht.'),
               notes.slice(-3).join('\n'));
     assert.ok((await shownSteps(page)).length <= 2000);
+    // The field keeps it as pasted (a text field's lines end in line feeds).
+    assert.ok((await page.inputValue('#song-text')) === large.replace(/\r\n?/g, '\n'), 'the text stays as pasted');
+    // The most chords a song shows, and the line that says so.
+    await paste(page, 'Am7 '.repeat(2100));
+    assert.strictEqual((await shownSteps(page)).length, 2000);
+    assert.ok((await notesOf(page)).includes('Zeile 1, Spalte 8001: mehr als 2000 Akkorde: der Rest wird nicht gezeigt'));
     await page.fill('#song-text', 'C G');
     await assertSong(page, songExpected('C G', 0, 'h', -3));
     assert.deepStrictEqual(errors, []);
