@@ -7,6 +7,7 @@ mergeInto(LibraryManager.library, {
     keys: null,    // the small keyboard's keys, as the chart page gets them
     most: 0,       // the most bytes of a text handed over
     current: -1,
+    opener: null,  // what had the focus when the dialog was opened
     colour: function (c) { return 'rgb(' + (c & 255) + ',' + ((c >> 8) & 255) + ',' + ((c >> 16) & 255) + ')'; },
     byId: function (name) { return document.getElementById('song-' + name); },
     add: function (parent, tag, className, text) {
@@ -132,7 +133,13 @@ mergeInto(LibraryManager.library, {
       dialog.addEventListener('keydown', function (e) {
         if (e.key == 'Escape') { e.preventDefault(); dialog.close(); }
       });
-      dialog.addEventListener('close', function () { Module['_mv_song_closed'](); });
+      dialog.addEventListener('close', function () {
+        // Back where the dialog was opened from ("Lied…"), as a modal dialog gives the focus back.
+        if (MVS.opener && MVS.opener.isConnected &&
+            (dialog.contains(document.activeElement) || document.activeElement == document.body))
+          MVS.opener.focus();
+        Module['_mv_song_closed']();
+      });
       // Back in the dialog from the window, the player finds the song read for its family.
       dialog.addEventListener('focusin', function () { Module['_mv_song_option'](2, 0); });
       document.body.appendChild(dialog);
@@ -144,6 +151,7 @@ mergeInto(LibraryManager.library, {
     MVS.keys = JSON.parse(UTF8ToString(keys));
     MVS.most = most;
     MVS.build();
+    MVS.opener = document.activeElement;
     MVS.dialog.show();
     MVS.byId('text').focus();
   },
@@ -156,6 +164,7 @@ mergeInto(LibraryManager.library, {
   },
   mv_song_raise__deps: ['$MVS'],
   mv_song_raise: function () {
+    if (!MVS.dialog.contains(document.activeElement)) MVS.opener = document.activeElement;
     if (!MVS.dialog.open) MVS.dialog.show();
     MVS.byId('text').focus();
   },

@@ -312,6 +312,13 @@ test('practice with a keyboard over Web MIDI, by click and by arrow keys', async
     assert.deepStrictEqual(order, ['song-title', 'song-b', 'song-transpose', 'song-steps', 'song-print', 'song-close']);
     await page.keyboard.press('Escape');
     await page.locator('#song').waitFor({state: 'hidden'});
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'c306');
+    // Opened again: the song as it was, its step still chosen.
+    await page.keyboard.press('Enter');
+    await page.locator('#song[open]').waitFor();
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'song-text');
+    assert.strictEqual(await page.inputValue('#song-text'), text);
+    await assertCurrent(page, 0);
     assert.deepStrictEqual(errors, []);
   } finally {
     await web.close();
