@@ -46,6 +46,13 @@ mergeInto(LibraryManager.library, {
       });
       return svg;
     },
+    // Closed, the focus goes back where the dialog was opened from ("Lied…"), as a modal
+    // dialog gives it back.
+    hide: function () {
+      var dialog = MVS.dialog, had = dialog.contains(document.activeElement);
+      dialog.close();
+      if (had && MVS.opener && MVS.opener.isConnected) MVS.opener.focus();
+    },
     build: function () {
       var title = 'Lied \u2013 Einfinger-Tasten';
       var dialog = MVS.dialog = document.createElement('dialog');
@@ -128,17 +135,14 @@ mergeInto(LibraryManager.library, {
         if (step) Module['_mv_song_step'](+step.dataset.step, 0);
       });
       print.addEventListener('click', function () { Module['_mv_song_printed'](); });
-      close.addEventListener('click', function () { dialog.close(); });
+      close.addEventListener('click', MVS.hide);
       // Not modal: the window and MIDI go on beside it; Escape closes it as it closes a modal one.
       dialog.addEventListener('keydown', function (e) {
-        if (e.key == 'Escape') { e.preventDefault(); dialog.close(); }
+        if (e.key == 'Escape') { e.preventDefault(); MVS.hide(); }
       });
+      // The close event comes a task later: by then the dialog may be open again.
       dialog.addEventListener('close', function () {
-        // Back where the dialog was opened from ("Lied…"), as a modal dialog gives the focus back.
-        if (MVS.opener && MVS.opener.isConnected &&
-            (dialog.contains(document.activeElement) || document.activeElement == document.body))
-          MVS.opener.focus();
-        Module['_mv_song_closed']();
+        if (!dialog.open) Module['_mv_song_closed']();
       });
       // Back in the dialog from the window, the player finds the song read for its family.
       dialog.addEventListener('focusin', function () { Module['_mv_song_option'](2, 0); });

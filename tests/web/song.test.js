@@ -319,6 +319,9 @@ test('practice with a keyboard over Web MIDI, by click and by arrow keys', async
     assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'song-text');
     assert.strictEqual(await page.inputValue('#song-text'), text);
     await assertCurrent(page, 0);
+    // And practice goes on in it.
+    await chord(page, want.steps[0].notes, windowShows, want.steps[1].symbol);
+    await assertCurrent(page, 1);
     assert.deepStrictEqual(errors, []);
   } finally {
     await web.close();
