@@ -138,13 +138,11 @@ void WebSongDialog::Open(const Hooks& hooks, const ChordTable& table) {
 
 void WebSongDialog::Typed(int field, std::string_view text, int whole) {
     if (!made_) return;
-    const bool cut = whole > static_cast<int>(text.size());
-    (field == 0 ? now_.text : now_.title) = std::string(text);
-    tooLong_ = cut ? "Der Text ist l\u00E4nger als 64 KiB: gelesen wird nur sein Anfang, "
-                     "behalten wird er nicht."
-                   : std::string();
+    const bool title = field == 1;
+    (title ? now_.title : now_.text) = std::string(text);
+    cut_[title ? 1 : 0] = whole > static_cast<int>(text.size());
     Reread();
-    if (!cut) Keep();
+    Keep();
 }
 
 void WebSongDialog::Option(int which, int value) {
@@ -153,11 +151,18 @@ void WebSongDialog::Option(int which, int value) {
     if (which == 0) now_.englishB = value != 0;
     if (which == 1) now_.transpose = std::clamp(value, -MostTranspose, MostTranspose);
     Reread();
-    if (tooLong_.empty()) Keep();
+    Keep();
 }
 
+// A text cut short is not kept: what was kept of it stays, rather than a cut song.
 void WebSongDialog::Keep() {
-    KeepSong(now_);
+    SongKept kept = now_;
+    if (cut_[0] || cut_[1]) {
+        const SongKept before = LoadSong();
+        if (cut_[0]) kept.text = before.text;
+        if (cut_[1]) kept.title = before.title;
+    }
+    KeepSong(kept);
 }
 
 void WebSongDialog::Reread() {
@@ -182,7 +187,10 @@ void WebSongDialog::Show() {
             reasons.push_back(step.mapped.reason);
     for (const std::string& reason : reasons) notes.push_back("* " + reason);
     for (const std::string& problem : song_.problems) notes.push_back(problem);
-    if (!tooLong_.empty()) notes.push_back(tooLong_);
+    if (cut_[0] || cut_[1])
+        notes.push_back(std::string(cut_[0] ? "Der Text" : "Der Titel") +
+                        " ist l\u00E4nger als 64 KiB: gelesen wird nur sein Anfang, behalten "
+                        "wird er nicht.");
     const std::string family =
         "Familie: " + Utf8(BrandFamilyNames[static_cast<std::size_t>(family_)]);
     mv_song_show(family.c_str(), SongViewJson(song_, current_, Practise(false), notes).c_str());

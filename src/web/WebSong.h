@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -59,7 +60,7 @@ private:
     const ChordTable* table_ = nullptr;
     bool made_ = false, shown_ = false;
     SongKept now_;
-    std::string tooLong_;  // why the text is not read whole; empty when it is
+    std::array<bool, 2> cut_{};  // the song, the title handed over cut short
     song::Song song_;
     int family_ = 0;
     int current_ = -1;

@@ -180,7 +180,7 @@ test('the song is kept over a reload, and any text is safe', async () => {
     await page.reload();
     await page.waitForSelector('#stage.ready');
     await openSong(page);
-    assert.strictEqual(await page.inputValue('#song-text'), pasted);
+    assert.ok((await page.inputValue('#song-text')) === pasted, 'the pasted binary kept');
 
     // A text beyond what is kept: said in one line, the dialog goes on, the last kept stays.
     const large = binary(200 * 1024);
@@ -191,6 +191,13 @@ test('the song is kept over a reload, and any text is safe', async () => {
     assert.ok((await shownSteps(page)).length <= 2000);
     // The field keeps it as pasted (a text field's lines end in line feeds).
     assert.ok((await page.inputValue('#song-text')) === large.replace(/\r\n?/g, '\n'), 'the text stays as pasted');
+    // What else changes meanwhile is kept, and the song kept before stays.
+    await page.fill('#song-title', 'Anderer Titel');
+    await page.reload();
+    await page.waitForSelector('#stage.ready');
+    await openSong(page);
+    assert.ok((await page.inputValue('#song-text')) === pasted, 'the song kept before');
+    assert.strictEqual(await page.inputValue('#song-title'), 'Anderer Titel');
     // The most chords a song shows, and the line that says so.
     await paste(page, 'Am7 '.repeat(2100));
     assert.strictEqual((await shownSteps(page)).length, 2000);
