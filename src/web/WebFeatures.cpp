@@ -1,7 +1,6 @@
 #include "web/WebFeatures.h"
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "app/Shell.h"
@@ -18,19 +17,13 @@
 
 namespace melvora::web {
 namespace {
-// Where the song dialog's practice is said: set once the program is there.
-std::function<void(const std::string&)>& Spoken() {
-    static std::function<void(const std::string&)> say = [](const std::string&) {};
-    return say;
-}
 
 struct Backends {
     WebSoundMemory soundMemory;
     WebChartPrinter printer;
     WebMidiDialog midiDialog;
     WebMidiSettings midiSettings;
-    // Said as the window's own news, through the page's one live region.
-    WebSongDialog songDialog{[](const std::string& latin1) { Spoken()(latin1); }};
+    WebSongDialog songDialog;
 };
 
 Backends& TheBackends() {
@@ -53,7 +46,8 @@ void StartWebFeatures(App& app) {
     static SoundFeature sound(b.soundMemory, OpenWebSound);
     static chart::ChartFeature chart(b.printer);
     static song::SongFeature song(b.songDialog);
-    Spoken() = [&app](const std::string& latin1) { app.toolkit.Announce(latin1); };
+    // Said as the window's own news, through the page's one live region.
+    b.songDialog.SayWith([&app](const std::string& latin1) { app.toolkit.Announce(latin1); });
     static const std::array<Feature*, 4> features{&midi, &sound, &chart, &song};
     StartFeatures(app, features);
 }

@@ -30,7 +30,7 @@ void KeepSong(const SongKept& kept);
 class WebSongDialog final : public song::SongView {
 public:
     // `say` speaks a Latin-1 text through the page's live region, as the window's own news.
-    explicit WebSongDialog(std::function<void(const std::string&)> say) : say_(std::move(say)) {}
+    void SayWith(std::function<void(const std::string&)> say) { say_ = std::move(say); }
 
     void Open(const Hooks& hooks, const ChordTable& table) override;
     void Played(const ResolvedChord& chord) override;
@@ -55,7 +55,7 @@ private:
     void Mark(int step, bool tellWindow);
     std::string Practise(bool finished) const;
 
-    std::function<void(const std::string&)> say_;
+    std::function<void(const std::string&)> say_ = [](const std::string&) {};
     Hooks hooks_;
     const ChordTable* table_ = nullptr;
     bool made_ = false, shown_ = false;
