@@ -32,6 +32,7 @@ mergeInto(LibraryManager.library, {
       });
       svg.setAttribute('viewBox', [left - 1, top - 1, right - left + 2, bottom - top + 2].join(' '));
       svg.setAttribute('aria-hidden', 'true');
+      svg.dataset.pressed = pressed.join();
       [false, true].forEach(function (black) {
         MVS.keys.forEach(function (k, index) {
           if (k.black != black) return;
@@ -52,6 +53,21 @@ mergeInto(LibraryManager.library, {
       var dialog = MVS.dialog, had = dialog.contains(document.activeElement);
       dialog.close();
       if (had && MVS.opener && MVS.opener.isConnected) MVS.opener.focus();
+    },
+    // The step chosen, brought into sight where `scroll` (which lays the steps out at once).
+    mark: function (step, scroll) {
+      var old = MVS.byId('step-' + MVS.current), now = MVS.byId('step-' + step);
+      if (old) { old.classList.remove('current'); old.setAttribute('aria-selected', 'false'); }
+      MVS.current = step;
+      var steps = MVS.byId('steps');
+      if (now) {
+        now.classList.add('current');
+        now.setAttribute('aria-selected', 'true');
+        steps.setAttribute('aria-activedescendant', now.id);
+        if (scroll) now.scrollIntoView({block: 'nearest'});
+      } else {
+        steps.removeAttribute('aria-activedescendant');
+      }
     },
     build: function () {
       var title = 'Lied \u2013 Einfinger-Tasten';
@@ -172,7 +188,7 @@ mergeInto(LibraryManager.library, {
     if (!MVS.dialog.open) MVS.dialog.show();
     MVS.byId('text').focus();
   },
-  mv_song_show__deps: ['$MVS', 'mv_song_current'],
+  mv_song_show__deps: ['$MVS'],
   mv_song_show: function (family, json) {
     var data = JSON.parse(UTF8ToString(json));
     MVS.byId('family').textContent = UTF8ToString(family);
@@ -181,6 +197,12 @@ mergeInto(LibraryManager.library, {
     data.notes.forEach(function (line) { MVS.add(notes, 'li', '', line); });
     notes.hidden = !data.notes.length;
     var steps = MVS.byId('steps');
+    // The small keyboards shown now go to the new steps that show the same keys: a song typed
+    // on is not drawn anew at each keystroke.
+    var pool = {};
+    steps.querySelectorAll('svg').forEach(function (svg) {
+      (pool[svg.dataset.pressed] = pool[svg.dataset.pressed] || []).push(svg);
+    });
     steps.textContent = '';
     data.rows.forEach(function (row) {
       var line = MVS.add(steps, 'div', 'row');
@@ -199,29 +221,21 @@ mergeInto(LibraryManager.library, {
         cell.title = step.reason || step.typed;
         if (step.reason) cell.classList.add('marked');
         MVS.add(cell, 'div', 'song-symbol', step.symbol).setAttribute('aria-hidden', 'true');
-        cell.appendChild(MVS.keyboard(step.pressed));
+        var pressed = step.pressed.join(), reused = pool[pressed] && pool[pressed].pop();
+        cell.appendChild(reused || MVS.keyboard(step.pressed));
         MVS.add(cell, 'div', 'song-keys', step.keys).setAttribute('aria-hidden', 'true');
       });
     });
+    // Read anew at a keystroke, the song stays where it is scrolled to unless its step moved.
+    var before = MVS.current;
     MVS.current = -1;
-    _mv_song_current(data.current, 0);
+    MVS.mark(data.current, data.current != before);
     MVS.byId('practise').textContent = data.practise;
   },
   mv_song_current__deps: ['$MVS'],
   mv_song_current: function (step, practise) {
-    var old = MVS.byId('step-' + MVS.current), now = MVS.byId('step-' + step);
-    if (old) { old.classList.remove('current'); old.setAttribute('aria-selected', 'false'); }
-    MVS.current = step;
-    var steps = MVS.byId('steps');
-    if (now) {
-      now.classList.add('current');
-      now.setAttribute('aria-selected', 'true');
-      steps.setAttribute('aria-activedescendant', now.id);
-      now.scrollIntoView({block: 'nearest'});
-    } else {
-      steps.removeAttribute('aria-activedescendant');
-    }
-    if (practise) MVS.byId('practise').textContent = UTF8ToString(practise);
+    MVS.mark(step, true);
+    MVS.byId('practise').textContent = UTF8ToString(practise);
   },
   mv_song_close__deps: ['$MVS'],
   mv_song_close: function () { if (MVS.dialog && MVS.dialog.open) MVS.dialog.close(); },
