@@ -55,6 +55,7 @@ void mv_chart(const char* json);
 void mv_song_open(const char* keys, int mostBytes);
 void mv_song_restore(const char* text, const char* title, int englishB, int transpose);
 void mv_song_raise();
+void mv_song_transposed(int semitones);
 void mv_song_show(const char* family, const char* json);
 void mv_song_current(int step, const char* practise);
 void mv_song_close();

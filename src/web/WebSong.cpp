@@ -149,7 +149,11 @@ void WebSongDialog::Option(int which, int value) {
     if (!made_) return;
     if (which == 2) return ChordChanged();
     if (which == 0) now_.englishB = value != 0;
-    if (which == 1) now_.transpose = std::clamp(value, -MostTranspose, MostTranspose);
+    if (which == 1) {
+        now_.transpose = std::clamp(value, -MostTranspose, MostTranspose);
+        // A number typed beyond the range shows as the end it was taken for.
+        if (now_.transpose != value) mv_song_transposed(now_.transpose);
+    }
     Reread();
     Keep();
 }

@@ -182,6 +182,8 @@ mergeInto(LibraryManager.library, {
     MVS.byId('b').selectedIndex = englishB ? 1 : 0;
     MVS.byId('transpose').value = transpose;
   },
+  mv_song_transposed__deps: ['$MVS'],
+  mv_song_transposed: function (semitones) { MVS.byId('transpose').value = semitones; },
   mv_song_raise__deps: ['$MVS'],
   mv_song_raise: function () {
     if (!MVS.dialog.contains(document.activeElement)) MVS.opener = document.activeElement;

@@ -118,6 +118,10 @@ test('the B\'s meaning and the transposition', async () => {
       await page.fill('#song-transpose', String(semitones));
       await assertSong(page, songExpected(text, 0, 'h', semitones));
     }
+    // Beyond the range: the end of it, as the field then shows.
+    await page.fill('#song-transpose', '30');
+    assert.strictEqual(await page.inputValue('#song-transpose'), '11');
+    await assertSong(page, songExpected(text, 0, 'h', 11));
     await page.fill('#song-transpose', '2');
     const up = songExpected(text, 0, 'h', 2);
     assert.deepStrictEqual(up.steps.slice(0, 2).map((s) => s.shown), ['Cis', 'G']);
