@@ -1,6 +1,7 @@
 // Draws the chord chart the program hands over in the address (JSON from its chart model): the
 // roots c to h down, the family's chord kinds across, each cell with the symbol, a small keyboard
-// with the keys to press and their names. Nothing here resolves a chord.
+// with the keys to press and their names; or a song's pages, laid out by the program, in the
+// same cells. Nothing here resolves a chord.
 'use strict';
 (function () {
   var chart = JSON.parse(decodeURIComponent(location.hash.slice(1)));
@@ -39,6 +40,36 @@
       });
     });
     return svg;
+  }
+  // A song: its A4 pages as the program laid them out, each row a line of the song with bar
+  // lines between the cells, the notes under the rows.
+  function cell(parent, c) {
+    var box = add(parent, 'div', undefined, 'cell' + (c.barBefore ? ' bar-before' : '') +
+                                            (c.barAfter ? ' bar-after' : ''));
+    add(box, 'div', c.symbol, 'symbol');
+    box.appendChild(keyboard(c.pressed));
+    add(box, 'div', c.keys, 'keys');
+  }
+  if (chart.song) {
+    document.title = 'Melvora – ' + chart.title;
+    page.remove();
+    chart.pages.forEach(function (p, index) {
+      var sheet = add(document.body, 'main', undefined, 'page song');
+      if (index == 0) {
+        add(sheet, 'h1', chart.title);
+        add(sheet, 'p', chart.about, 'about');
+      }
+      p.rows.forEach(function (row) {
+        var line = add(sheet, 'div', undefined, 'row');
+        row.forEach(function (c) { cell(line, c); });
+      });
+      if (p.notes.length) {
+        var notes = add(sheet, 'ul', undefined, 'notes');
+        p.notes.forEach(function (note) { add(notes, 'li', note); });
+      }
+    });
+    document.getElementById('print').addEventListener('click', function () { print(); });
+    return;
   }
   document.title = 'Melvora – Akkordtabelle ' + chart.family;
   add(page, 'h1', 'Einfinger-Akkorde: ' + chart.family);

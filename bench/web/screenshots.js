@@ -1,5 +1,6 @@
 // The README's pictures of the web edition: E minor for YAMAHA on a phone in portrait and in
-// landscape (device pixel ratio 3), a tablet (ratio 2), all by touch, and a desktop-sized window.
+// landscape (device pixel ratio 3), a tablet (ratio 2), all by touch, and a desktop-sized window;
+// and the song dialog beside the stage, on the desktop-sized window.
 // Chromium runs with the tests' pinned fonts (tests/e2e/support/pinned-fonts.conf), so that a
 // face the page does not bring itself is the same on every machine.
 // Usage: node bench/web/screenshots.js SITE DOCS
@@ -40,6 +41,14 @@ const screens = [
       await click(518, 45);   // "Moll"
       await click(159, 440);  // e
       await page.screenshot({path: path.join(docs, name)});
+      if (name === 'web-desktop.png') {
+        await page.click('#c306');
+        await page.fill('#song-text', 'Hänschen klein\nG E7 | Am D7 | G Em | C D/Fis G\nBb/D Hm7 C6 xyz');
+        await page.click('#song-step-2');
+        // The window shows the step's chord once the program has run the selection it posted.
+        await page.waitForFunction(() => document.getElementById('c101').textContent.includes('Am'));
+        await page.screenshot({path: path.join(docs, 'web-song.png')});
+      }
       await context.close();
     }
   } finally {

@@ -8,6 +8,8 @@
 extern "C" {
 // Settings in the browser's local storage, under the program's own keys; nullptr when unset.
 char* mv_setting(const char* key);
+// The same for a value of up to `limit` bytes of UTF-8; a longer one counts as unset.
+char* mv_setting_within(const char* key, int limit);
 void mv_remember(const char* key, const char* value);
 
 // Sound: whether the page can make any (Web Audio); the synthesizer and soundfont are fetched by
@@ -45,4 +47,18 @@ void mv_start_failed();
 
 // Opens the printable chart page with the chart as JSON.
 void mv_chart(const char* json);
+
+// The song dialog (WebSong.js): made once with the small keyboard's keys (JSON) and the most
+// bytes of a text it hands over; filled with the kept song; shown again; its steps, notes and
+// practice line (JSON) and the family shown; the step marked with the practice line; closed.
+// Its events come back through the mv_song_* functions of WebMain.cpp.
+void mv_song_open(const char* keys, int mostBytes);
+void mv_song_restore(const char* text, const char* title, int englishB, int transpose);
+void mv_song_raise();
+void mv_song_transposed(int semitones);
+void mv_song_show(const char* family, const char* json);
+void mv_song_current(int step, const char* practise);
+void mv_song_close();
+// Opens the printable page with the song's A4 pages as JSON.
+void mv_song_print(const char* json);
 }

@@ -1,15 +1,18 @@
 #include "web/WebFeatures.h"
 
 #include <array>
+#include <string>
 
 #include "app/Shell.h"
 #include "chart/ChartFeature.h"
 #include "midi/MidiFeature.h"
+#include "song/SongFeature.h"
 #include "sound/SoundFeature.h"
 #include "ui/PanelLayout.h"
 #include "web/FeatureCalls.h"
 #include "web/WebChart.h"
 #include "web/WebMidi.h"
+#include "web/WebSong.h"
 #include "web/WebSound.h"
 
 namespace melvora::web {
@@ -20,6 +23,7 @@ struct Backends {
     WebChartPrinter printer;
     WebMidiDialog midiDialog;
     WebMidiSettings midiSettings;
+    WebSongDialog songDialog;
 };
 
 Backends& TheBackends() {
@@ -41,8 +45,15 @@ void StartWebFeatures(App& app) {
     });
     static SoundFeature sound(b.soundMemory, OpenWebSound);
     static chart::ChartFeature chart(b.printer);
-    static const std::array<Feature*, 3> features{&midi, &sound, &chart};
+    static song::SongFeature song(b.songDialog);
+    // Said as the window's own news, through the page's one live region.
+    b.songDialog.SayWith([&app](const std::string& latin1) { app.toolkit.Announce(latin1); });
+    static const std::array<Feature*, 4> features{&midi, &sound, &chart, &song};
     StartFeatures(app, features);
+}
+
+WebSongDialog& SongDialog() {
+    return TheBackends().songDialog;
 }
 
 void AnswerMidiDialog(const std::array<int, MidiDialogRows>& picked, bool sendKeys) {

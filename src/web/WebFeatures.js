@@ -101,6 +101,15 @@ mergeInto(LibraryManager.library, {
     // copied into the program's memory, which it might not fit.
     return value === null || value.length > MVF.SettingLimit ? 0 : MVF.alloc(value);
   },
+  // The song's text, of up to `limit` bytes: the length is looked at first, so that a value of
+  // millions of characters is never measured in bytes nor copied.
+  mv_setting_within__deps: ['$MVF', 'malloc'],
+  mv_setting_within: function (key, limit) {
+    var value = null;
+    try { value = localStorage.getItem(UTF8ToString(key)); } catch (e) {}
+    if (value === null || value.length > limit || lengthBytesUTF8(value) > limit) return 0;
+    return MVF.alloc(value);
+  },
   mv_remember: function (key, value) {
     try { localStorage.setItem(UTF8ToString(key), UTF8ToString(value)); } catch (e) {}
   },

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/App.h"
 #include "app/Shell.h"
@@ -90,6 +91,37 @@ EMSCRIPTEN_KEEPALIVE int mv_key(int code, int shifted) {
 EMSCRIPTEN_KEEPALIVE void mv_address_changed() {
     melvora::web::ApplyAddress(Program());
     Toolkit().Flush();
+}
+
+// The song dialog's events. A text comes in memory the page took with malloc (`length` bytes,
+// the first of `whole`), which is freed here.
+EMSCRIPTEN_KEEPALIVE void mv_song_typed(int field, char* text, int length, int whole) {
+    const std::string_view typed(text ? text : "", text ? static_cast<std::size_t>(length) : 0);
+    melvora::web::SongDialog().Typed(field, typed, whole);
+    std::free(text);
+    Toolkit().Flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void mv_song_option(int which, int value) {
+    melvora::web::SongDialog().Option(which, value);
+    Toolkit().Flush();
+}
+
+// A step chosen by a click (`step` >= 0) or moved to by a key (`delta`).
+EMSCRIPTEN_KEEPALIVE void mv_song_step(int step, int delta) {
+    if (step >= 0)
+        melvora::web::SongDialog().Choose(step);
+    else
+        melvora::web::SongDialog().Move(delta);
+    Toolkit().Flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void mv_song_printed() {
+    melvora::web::SongDialog().Print();
+}
+
+EMSCRIPTEN_KEEPALIVE void mv_song_closed() {
+    melvora::web::SongDialog().Closed();
 }
 
 EMSCRIPTEN_KEEPALIVE void mv_drain() {

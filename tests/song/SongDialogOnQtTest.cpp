@@ -22,8 +22,8 @@
 
 #include "app/Shell.h"
 #include "chords/ChordResolution.h"
+#include "song/SongFeature.h"
 #include "song/qt/QtSongView.h"
-#include "song/qt/SongFeature.h"
 #include "ui/Controls.h"
 #include "ui/MainWindow.h"
 #include "ui/PanelLayout.h"

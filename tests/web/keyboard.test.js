@@ -23,13 +23,14 @@ test('the keyboard-only job, with the live regions after each step', async () =>
   const {page} = web;
   try {
     const order = [];
-    for (let i = 0; i < 7; ++i) {
+    for (let i = 0; i < 8; ++i) {
       await page.keyboard.press('Tab');
       order.push(await focusedName(page));
     }
     assert.deepStrictEqual(order, ['Moll', '7th.', 'Keyboard-Familie', 'Klaviatur',
                                    'MIDI-Verbindung einstellen', 'Ton',
-                                   'Akkordtabelle der gewählten Familie drucken']);
+                                   'Akkordtabelle der gewählten Familie drucken',
+                                   'Lied, Akkorde eines Lieds als Einfinger-Tasten']);
 
     // Round to the start again, tick "Moll", choose CASIO in the list, then keys by letters.
     await page.keyboard.press('Tab');

@@ -53,12 +53,12 @@ function checkFits(found, screen) {
   assert.strictEqual(found.innerWidth, width, 'nothing widened the page');
   assert.ok(found.scrollWidth <= width, `nothing to scroll sideways: ${found.scrollWidth}`);
   for (const r of [...found.controls, ...found.panel]) assert.ok(inside(r, width, height), JSON.stringify(r));
-  assert.strictEqual(found.panel.length, 5, 'all five controls of the panel are shown');
+  assert.strictEqual(found.panel.length, 6, 'all six controls of the panel are shown');
   // A list drawn by the system puts its arrow over the text; this one keeps it in its padding.
   assert.strictEqual(found.name.appearance, 'none');
   assert.ok(found.name.text <= found.name.room, JSON.stringify(found.name));
   if (screen.hasTouch) {
-    for (const r of found.panel.filter((p) => /^c30[235]$/.test(p.id))) {
+    for (const r of found.panel.filter((p) => /^c30[2356]$/.test(p.id))) {
       assert.ok(r.width >= 44 && r.height >= 44, `a finger's target: ${JSON.stringify(r)}`);
     }
     for (const r of found.panel) {

@@ -5,8 +5,8 @@
 
 #include <QPointer>
 
+#include "song/SongFeature.h"
 #include "song/qt/SongDialog.h"
-#include "song/qt/SongFeature.h"
 #include "song/qt/SongMemory.h"
 
 class QWidget;

@@ -21,8 +21,8 @@
 #include "chart/ChartModel.h"
 #include "chart/ChartPainter.h"
 #include "chords/Families.h"
+#include "song/SongSheet.h"
 #include "song/qt/QtSongPrinter.h"
-#include "song/qt/SongSheet.h"
 
 namespace melvora::song {
 namespace {

@@ -8,7 +8,7 @@
 #include <QPixmap>
 
 #include "song/Song.h"
-#include "song/qt/SongFeature.h"
+#include "song/SongFeature.h"
 #include "song/qt/SongMemory.h"
 
 class QComboBox;

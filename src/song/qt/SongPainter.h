@@ -2,7 +2,7 @@
 
 #include <QRectF>
 
-#include "song/qt/SongSheet.h"
+#include "song/SongSheet.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "song/qt/SongFeature.h"
+#include "song/SongFeature.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "song/qt/SongSheet.h"
+#include "song/SongSheet.h"
 
 #include <algorithm>
 #include <cstddef>
