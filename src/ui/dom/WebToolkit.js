@@ -10,7 +10,9 @@ mergeInto(LibraryManager.library, {
     rects: {},
     fonts: {},      // font id -> [face, pixels]
     fontLoads: [],  // promises of the fonts' loading
-    pictures: {},   // picture id -> its BMP as a data address
+    pictures: {},   // picture id -> {src} or, carried by the page, {sizes: [1x, 2x, 3x]}
+    shows: {},      // picture control id -> the picture id it shows
+    watched: false, // whether a change of the screen's pixels per point is listened for
     timers: {},
     group: null,    // the keyboard's focus control
     parts: {},      // picture ids that are keys of the keyboard
@@ -80,6 +82,30 @@ mergeInto(LibraryManager.library, {
       }
       return el;
     },
+    // The page's pictures for the screen's pixels per point, chosen here rather than by srcset:
+    // Chromium takes the largest of the data addresses there, which are all at hand.
+    density: function () {
+      var ratio = window.devicePixelRatio || 1;
+      return ratio >= 2.5 ? 3 : ratio >= 1.5 ? 2 : 1;
+    },
+    showPicture: function (id) {
+      var el = MV.els[id], image = MV.pictures[MV.shows[id]];
+      var src = image && (image.sizes ? image.sizes[MV.density() - 1] : image.src);
+      if (!src) el.removeAttribute('src');
+      else if (el.getAttribute('src') != src) el.src = src;
+    },
+    // A window moved to another screen, or zoomed, changes the ratio: the pictures follow.
+    watchDensity: function () {
+      if (MV.watched || !window.matchMedia) return;
+      MV.watched = true;
+      var watch = function () {
+        matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change', function () {
+          Object.keys(MV.shows).forEach(function (id) { if (MV.els[id]) MV.showPicture(id); });
+          watch();
+        }, {once: true});
+      };
+      watch();
+    },
     colour: function (c) {
       return c < 0 ? '' : 'rgb(' + (c & 255) + ',' + ((c >> 8) & 255) + ',' + ((c >> 16) & 255) + ')';
     },
@@ -116,18 +142,27 @@ mergeInto(LibraryManager.library, {
   },
   mv_picture__deps: ['$MV'],
   mv_picture: function (pictureId, bmp, size) {
-    // The BMP as it is, for an image element: a data address is loaded at once and the picture
-    // decoded when the frame is drawn, so the stage is complete in its first frame, and the
-    // keys that show the same picture share one decoded copy.
+    // Where the page carries the picture for each pixel density (the same pixels at 1x, drawn
+    // at 2x and 3x by the same script), the screen's own one is shown: sharp at any ratio.
+    var sizes = window.melvoraPictures && melvoraPictures[pictureId];
+    if (sizes) {
+      MV.pictures[pictureId] = {sizes: sizes};
+      MV.watchDensity();
+      return;
+    }
+    // Else the BMP as it is, for an image element: a data address is loaded at once and the
+    // picture decoded when the frame is drawn, so the stage is complete in its first frame, and
+    // the keys that show the same picture share one decoded copy.
     var bytes = HEAPU8.subarray(bmp, bmp + size), text = '';
     for (var at = 0; at < size; at += 0x2000)
       text += String.fromCharCode.apply(null, bytes.subarray(at, Math.min(at + 0x2000, size)));
-    MV.pictures[pictureId] = 'data:image/bmp;base64,' + btoa(text);
+    MV.pictures[pictureId] = {src: 'data:image/bmp;base64,' + btoa(text)};
   },
   mv_create__deps: ['$MV'],
   mv_create: function (id, kind, flags) {
     var old = MV.els[id], el = MV.make(id, kind, flags);
     MV.els[id] = el;
+    delete MV.shows[id];
     if (old) old.replaceWith(el);
     else (MV.parts[id] || MV.others[id] ? MV.group : MV.stage()).appendChild(el);
   },
@@ -135,6 +170,7 @@ mergeInto(LibraryManager.library, {
   mv_remove: function (id) {
     if (MV.els[id]) MV.els[id].remove();
     delete MV.els[id];
+    delete MV.shows[id];
   },
   mv_place__deps: ['$MV'],
   mv_place: function (id, x, y, w, h) {
@@ -199,9 +235,8 @@ mergeInto(LibraryManager.library, {
   },
   mv_show_picture__deps: ['$MV'],
   mv_show_picture: function (id, pictureId) {
-    var el = MV.els[id], image = MV.pictures[pictureId];
-    if (image) el.src = image;
-    else el.removeAttribute('src');
+    MV.shows[id] = pictureId;
+    MV.showPicture(id);
   },
   mv_spoken_text__deps: ['$MV'],
   mv_spoken_text: function (id, text) {
