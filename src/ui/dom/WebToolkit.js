@@ -21,7 +21,25 @@ mergeInto(LibraryManager.library, {
     current: [0, 0],
     spoken: null,   // the live region where the program's announcements are said
     said: 0,
-    stage: function () { return document.getElementById('stage'); },
+    // While the page shows the stage drawn at build time, the program's own is made apart and
+    // takes its place once complete.
+    building: null,
+    stage: function () { return MV.building || document.getElementById('stage'); },
+    // The program's stage in place of the one drawn at build time, the focus on its element of
+    // the same id.
+    takeOver: function () {
+      var stage = document.getElementById('stage'), panel = document.getElementById('panel');
+      var active = document.activeElement, focus = null;
+      if (active && active != document.body && (stage.contains(active) || panel.contains(active))) {
+        var id = active.id || (active.parentNode && active.parentNode.id);
+        focus = active.classList.contains('keys') ? MV.group : id && MV.building.querySelector('#' + id);
+        if (focus && focus.tagName == 'LABEL') focus = focus.querySelector('input');
+      }
+      panel.textContent = '';
+      stage.replaceChildren.apply(stage, Array.prototype.slice.call(MV.building.childNodes));
+      MV.building = null;
+      if (focus) focus.focus({preventScroll: true});
+    },
     deliver: function (id, value) {
       Module['_mv_deliver'](MV.ControlEvent, id, value);
     },
@@ -124,8 +142,11 @@ mergeInto(LibraryManager.library, {
   mv_open__deps: ['$MV'],
   mv_open: function (title) {
     document.title = UTF8ToString(title);
+    if (document.getElementById('stage').firstElementChild) MV.building = document.createElement('main');
     // The live region stands empty from the start: a screen reader takes in only changes of
-    // regions it already knows.
+    // regions it already knows. The page drawn at build time has it already.
+    MV.spoken = document.querySelector('body > .spoken');
+    if (MV.spoken) return;
     var region = MV.spoken = document.createElement('div');
     region.className = 'spoken';
     region.setAttribute('role', 'status');
@@ -312,6 +333,17 @@ mergeInto(LibraryManager.library, {
       MV.stage().classList.add('ready');
       document.dispatchEvent(new Event('melvora-ready'));
     };
+    // The stage drawn at build time is the program's after the timers its start-up set for
+    // now have run (the MIDI status): it is taken over after them.
+    if (MV.building) {
+      var complete = show;
+      show = function () {
+        setTimeout(function () {
+          MV.takeOver();
+          complete();
+        }, 0);
+      };
+    }
     var loaded = !document.fonts || Object.keys(MV.fonts).every(function (id) {
       var font = MV.fonts[id];
       return document.fonts.check(font[1] + 'px "' + font[0] + '"');
