@@ -30,9 +30,12 @@
   // and pictures are drawn sharp at any scale rather than scaled as a finished layer. The
   // stage's own place is zoomed too, so it is given in unzoomed pixels. Nothing reaches past
   // the window (#view), so a phone's browser keeps the page as wide as its screen: innerWidth
-  // is the screen's, and reading it lays nothing out before the program has made the stage.
-  function fit() {
-    var w = innerWidth, h = innerHeight, portrait = h > w, strip = portrait || touch();
+  // is the screen's. Reading it lays the page out; the first time, its size as the page's head
+  // read it before the stage (window.melvoraWindow) is taken, so the drawn stage is laid out
+  // once, at its scale, with the frame that shows it.
+  function fit(size) {
+    var w = size ? size[0] : innerWidth, h = size ? size[1] : innerHeight;
+    var portrait = h > w, strip = portrait || touch();
     var scale, left, top, box;
     if (!strip) {
       scale = Math.min(w / 700, h / 500);
@@ -59,13 +62,13 @@
     panel.style.cssText = box ? 'left:' + box[0] + 'px;top:' + box[1] + 'px;width:' + box[2] +
                                 'px;min-height:' + box[3] + 'px' : '';
   }
-  addEventListener('resize', fit);
-  addEventListener('orientationchange', fit);
+  addEventListener('resize', function () { fit(); });
+  addEventListener('orientationchange', function () { fit(); });
   // The program makes the panel's controls in the stage; in a strip they go to it at once.
   new MutationObserver(function () {
     if (root.classList.contains('strip')) movePanel(true);
   }).observe(stage, {childList: true});
-  fit();
+  fit(window.melvoraWindow);
   // A program that did not arrive whole, or could not start, is said at once, with what to do.
   var failure = document.getElementById('failure');
   var texts = {
@@ -85,16 +88,8 @@
   // A sign that it loads, once that takes a moment. A timer, not an animation: an animation
   // would have the browser draw a frame of the empty page before the program's script runs.
   setTimeout(function () { root.classList.add('slow'); }, 400);
-  // The stage's two faces are wanted as soon as it is drawn: their loading starts now, beside
-  // the program's, rather than when the first text asks for them.
-  // Once loaded, each is made ready for text at once (the first check of a face does that),
-  // while the program is still on its way, rather than when the stage is first shown.
-  var faces = [];
-  if (document.fonts && document.fonts.load) {
-    ['37px "Times New Roman"', '19px "Arial"'].forEach(function (font) {
-      faces.push(document.fonts.load(font).then(function () { document.fonts.check(font); }, function () {}));
-    });
-  }
+  // The stage's two faces, made by the page's head (fonts.js).
+  var faces = window.melvoraFaces || [];
   // The browser fetches the page's stored choices at their first use, and the page waits for
   // them: asked for here, while the program is still on its way, they are there when it reads.
   function stored(key) {
@@ -134,11 +129,19 @@
     return true;
   }
 
-  // Shown once its fonts are loaded, so that its first frame is complete. A tap, click or key
-  // on it before the program is ready is kept and handed to the program's own element of the
-  // same id when it is (a box is ticked then, by the program).
+  // Shown once its fonts are loaded, so that its first frame is complete. The program takes
+  // its elements over as they are; a tap, click or key on one before the program is ready is
+  // kept and done again on it when it is (a box is ticked then, by the program).
   function showDrawn() {
-    Promise.all(faces).then(function () { stage.classList.add('drawn'); });
+    // The program starts once the drawn stage is on the screen, so that its start-up does not
+    // hold up that frame (a hidden page draws no frames: there it starts at once).
+    window.melvoraDrawn = Promise.all(faces).then(function () {
+      stage.classList.add('drawn');
+      return new Promise(function (shown) {
+        if (document.hidden) return shown();
+        requestAnimationFrame(function () { setTimeout(shown, 0); });
+      });
+    });
     var kept = [];
     var keep = function (e) {
       if (stage.classList.contains('ready')) return;
@@ -148,6 +151,8 @@
           (/^(pointerdown|dblclick|contextmenu)$/.test(e.type) && el.tagName != 'IMG') ||
           (e.type == 'keydown' && !el.classList.contains('keys')) || (e.type == 'change' && el.tagName != 'SELECT'))
         return;
+      // The program may have taken the element over already: its own listeners wait too.
+      e.stopPropagation();
       if (box || e.type == 'contextmenu') e.preventDefault();
       kept.push({id: el.id, type: e.type, button: e.button, key: e.key, shiftKey: e.shiftKey,
                  index: el.selectedIndex});

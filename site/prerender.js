@@ -1,8 +1,8 @@
 // Draws the stage into the page at build time: the built page, as the program leaves it after
 // its start-up, in Debian's Chromium (headless) with nothing stored and no address, is read
 // back, and its stage, panel and live region are written into the page that is served. The page
-// shows that stage at once where the program will draw the same (page.js); the program then puts
-// its own elements in their place.
+// shows that stage at once where the program will draw the same (page.js); the program then takes
+// its elements over as its own (src/ui/dom/WebToolkit.js).
 //
 // Each key picture is written as src="" with data-picture="ID": page.js gives it the page's
 // picture for the screen's pixels per point, as the program does, before the stage is drawn.

@@ -1,5 +1,6 @@
 // The stage drawn into the page at build time: shown before the program has arrived, it is the
-// program's own stage after its start-up, element for element and pixel for pixel, on a desktop
+// program's own stage after its start-up, element for element and pixel for pixel, and the
+// program takes its elements over as they stand, on a desktop
 // and on a phone (whose panel strip the page lays out); a tap, click or box ticked before the
 // program is ready is done once it is; and a start with a choice (an address, a remembered
 // family, sound or MIDI connection) shows no drawn stage but the program's once complete.
@@ -26,9 +27,11 @@ async function held(options = {}) {
 }
 
 // What the page shows of the program: the stage's and the panel's elements and the live region.
+// (Playwright's screenshot leaves an empty style attribute on the form controls it hides the
+// caret of; the program writes none.)
 const markup = (page) => page.evaluate(() => ({
-  stage: document.getElementById('stage').innerHTML,
-  panel: document.getElementById('panel').innerHTML,
+  stage: document.getElementById('stage').innerHTML.replaceAll(' style=""', ''),
+  panel: document.getElementById('panel').innerHTML.replaceAll(' style=""', ''),
   region: [...document.querySelectorAll('.spoken')].map((el) => el.outerHTML),
 }));
 
@@ -63,11 +66,15 @@ for (const screen of screens) {
       assert.strictEqual(await page.locator('#stage.ready').count(), 0, 'the program is not there yet');
       const before = await markup(page), seen = await pixels(page);
       assert.ok(before.stage.length > 10000, 'the stage is drawn');
+      await page.evaluate(() => { window.drawnElements = [...document.querySelectorAll('[id^=c]')]; });
       web.release();
       await page.waitForSelector('#stage.ready');
       // Its timers of the start-up (the MIDI status) have run.
       await page.waitForTimeout(300);
       assert.deepStrictEqual(await markup(page), before);
+      // The program took the drawn elements over: the same elements, not copies.
+      assert.deepStrictEqual(await page.evaluate(() => drawnElements.filter((el) => document.getElementById(el.id) !== el)
+          .map((el) => el.id)), []);
       samePixels(await pixels(page), seen);
       assert.deepStrictEqual(web.errors, []);
     } finally {

@@ -21,45 +21,28 @@ mergeInto(LibraryManager.library, {
     current: [0, 0],
     spoken: null,   // the live region where the program's announcements are said
     said: 0,
-    // While the page shows the stage drawn at build time, the program's own is made apart and
-    // takes its place once complete.
-    building: null,
-    stage: function () { return MV.building || document.getElementById('stage'); },
-    // The program's stage in place of the one drawn at build time, the focus on its element of
-    // the same id.
-    takeOver: function () {
-      var stage = document.getElementById('stage'), panel = document.getElementById('panel');
-      var active = document.activeElement, focus = null;
-      if (active && active != document.body && (stage.contains(active) || panel.contains(active))) {
-        var id = active.id || (active.parentNode && active.parentNode.id);
-        focus = active.classList.contains('keys') ? MV.group : id && MV.building.querySelector('#' + id);
-        if (focus && focus.tagName == 'LABEL') focus = focus.querySelector('input');
-      }
-      panel.textContent = '';
-      stage.replaceChildren.apply(stage, Array.prototype.slice.call(MV.building.childNodes));
-      MV.building = null;
-      if (focus) focus.focus({preventScroll: true});
-    },
+    stage: function () { return document.getElementById('stage'); },
+    // The elements of the stage drawn into the page at build time, by control id, until the
+    // program takes each over as it makes its own (the same element, with its listeners now),
+    // and the keyboard's focus control.
+    drawn: {},
+    drawnGroup: null,
     deliver: function (id, value) {
       Module['_mv_deliver'](MV.ControlEvent, id, value);
     },
-    make: function (id, kind, flags) {
-      var el, input;
+    // A new element of the kind, without its listeners.
+    shape: function (id, kind, flags) {
+      var el;
       switch (kind) {
         case 1:  // check box
           el = document.createElement('label');
           el.className = 'checkbox';
-          input = document.createElement('input');
-          input.type = 'checkbox';
-          input.addEventListener('click', function () { MV.deliver(id, input.checked ? 1 : 0); });
-          el.appendChild(input);
+          el.appendChild(document.createElement('input')).type = 'checkbox';
           el.appendChild(document.createElement('span'));
-          MV.inputs[id] = input;
           break;
         case 2:  // push button
           el = document.createElement('button');
           el.type = 'button';
-          el.addEventListener('click', function () { MV.deliver(id, 0); });
           break;
         case 3:  // group box with caption
         case 4:  // sunken frame
@@ -75,21 +58,11 @@ mergeInto(LibraryManager.library, {
           break;
         case 6:  // drop-down list
           el = document.createElement('select');
-          ['change', 'focus', 'blur'].forEach(function (type) {
-            el.addEventListener(type, function () { MV.deliver(id, el.selectedIndex); });
-          });
           break;
         case 7:  // picture
           el = document.createElement('img');
           el.className = 'picture';
           el.draggable = false;
-          el.addEventListener('pointerdown', function (e) {
-            if (e.button == 0) MV.deliver(id, 0);
-          });
-          el.addEventListener('dblclick', function () { MV.deliver(id, 0); });
-          el.addEventListener('contextmenu', function (e) { e.preventDefault(); MV.deliver(id, 0); });
-          // A press from assistive technology comes as a click with no pointer before it.
-          el.addEventListener('click', function (e) { if (e.detail == 0) MV.deliver(id, 0); });
           break;
       }
       el.id = 'c' + id;
@@ -99,6 +72,37 @@ mergeInto(LibraryManager.library, {
         el.setAttribute('aria-hidden', 'true');
       }
       return el;
+    },
+    // The element's events to the program.
+    wire: function (el, id, kind) {
+      switch (kind) {
+        case 1:
+          var input = MV.inputs[id] = el.querySelector('input');
+          input.addEventListener('click', function () { MV.deliver(id, input.checked ? 1 : 0); });
+          break;
+        case 2:
+          el.addEventListener('click', function () { MV.deliver(id, 0); });
+          break;
+        case 6:
+          ['change', 'focus', 'blur'].forEach(function (type) {
+            el.addEventListener(type, function () { MV.deliver(id, el.selectedIndex); });
+          });
+          break;
+        case 7:
+          el.addEventListener('pointerdown', function (e) {
+            if (e.button == 0) MV.deliver(id, 0);
+          });
+          el.addEventListener('dblclick', function () { MV.deliver(id, 0); });
+          el.addEventListener('contextmenu', function (e) { e.preventDefault(); MV.deliver(id, 0); });
+          // A press from assistive technology comes as a click with no pointer before it.
+          el.addEventListener('click', function (e) { if (e.detail == 0) MV.deliver(id, 0); });
+          break;
+      }
+    },
+    // Whether a drawn element is one of this kind (its classes may have more: "disabled").
+    fits: function (drawn, fresh) {
+      return drawn.tagName == fresh.tagName &&
+             (drawn.className == fresh.className || drawn.className.indexOf(fresh.className + ' ') == 0);
     },
     // The page's pictures for the screen's pixels per point, chosen here rather than by srcset:
     // Chromium takes the largest of the data addresses there, which are all at hand.
@@ -142,7 +146,13 @@ mergeInto(LibraryManager.library, {
   mv_open__deps: ['$MV'],
   mv_open: function (title) {
     document.title = UTF8ToString(title);
-    if (document.getElementById('stage').firstElementChild) MV.building = document.createElement('main');
+    var stage = MV.stage();
+    [stage, document.getElementById('panel')].forEach(function (root) {
+      Array.prototype.forEach.call(root.querySelectorAll('[id^=c]'), function (el) {
+        MV.drawn[el.id.slice(1)] = el;
+      });
+    });
+    MV.drawnGroup = stage.querySelector('.keys');
     // The live region stands empty from the start: a screen reader takes in only changes of
     // regions it already knows. The page drawn at build time has it already.
     MV.spoken = document.querySelector('body > .spoken');
@@ -181,10 +191,16 @@ mergeInto(LibraryManager.library, {
   },
   mv_create__deps: ['$MV'],
   mv_create: function (id, kind, flags) {
-    var old = MV.els[id], el = MV.make(id, kind, flags);
-    MV.els[id] = el;
+    // A drawn element of the kind is taken over as it stands; one of another kind is replaced
+    // where it stands.
+    var old = MV.els[id], drawn = MV.drawn[id], el = MV.shape(id, kind, flags);
+    delete MV.drawn[id];
     delete MV.shows[id];
-    if (old) old.replaceWith(el);
+    if (!old && drawn && MV.fits(drawn, el)) el = drawn;
+    MV.wire(el, id, kind);
+    MV.els[id] = el;
+    if (el == drawn) return;
+    if (old || drawn) (old || drawn).replaceWith(el);
     else (MV.parts[id] || MV.others[id] ? MV.group : MV.stage()).appendChild(el);
   },
   mv_remove__deps: ['$MV'],
@@ -278,15 +294,17 @@ mergeInto(LibraryManager.library, {
   },
   mv_group__deps: ['$MV'],
   mv_group: function (name, description, parts, others, count, decorations, decorationCount) {
-    var group = document.createElement('div');
-    group.className = 'keys';
-    group.tabIndex = 0;
+    var group = MV.drawnGroup || document.createElement('div');
+    if (!MV.drawnGroup) {
+      group.className = 'keys';
+      group.tabIndex = 0;
+      group.appendChild(document.createElement('div')).className = 'mark';
+    }
     // A tool bar: a screen reader leaves its browse mode there, so that the arrows and letters
     // reach the keyboard and choose keys.
     group.setAttribute('role', 'toolbar');
     group.setAttribute('aria-label', UTF8ToString(name));
     group.setAttribute('aria-description', UTF8ToString(description));
-    group.appendChild(document.createElement('div')).className = 'mark';
     for (var i = 0; i < count; ++i) {
       MV.parts[HEAP32[(parts >> 2) + i]] = true;
       var other = HEAP32[(others >> 2) + i];
@@ -307,7 +325,8 @@ mergeInto(LibraryManager.library, {
       if (code && Module['_mv_key'](code, e.shiftKey ? 1 : 0)) e.preventDefault();
     });
     MV.group = group;
-    MV.stage().appendChild(group);
+    if (!MV.drawnGroup) MV.stage().appendChild(group);
+    MV.drawnGroup = null;
   },
   mv_current_key__deps: ['$MV'],
   mv_current_key: function (part, otherPart) {
@@ -333,17 +352,9 @@ mergeInto(LibraryManager.library, {
       MV.stage().classList.add('ready');
       document.dispatchEvent(new Event('melvora-ready'));
     };
-    // The stage drawn at build time is the program's after the timers its start-up set for
-    // now have run (the MIDI status): it is taken over after them.
-    if (MV.building) {
-      var complete = show;
-      show = function () {
-        setTimeout(function () {
-          MV.takeOver();
-          complete();
-        }, 0);
-      };
-    }
+    // What the program did not take over of the drawn stage is not its own.
+    Object.keys(MV.drawn).forEach(function (id) { MV.drawn[id].remove(); });
+    MV.drawn = {};
     var loaded = !document.fonts || Object.keys(MV.fonts).every(function (id) {
       var font = MV.fonts[id];
       return document.fonts.check(font[1] + 'px "' + font[0] + '"');
