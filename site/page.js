@@ -147,7 +147,9 @@
       if (stage.classList.contains('ready')) return;
       var t = e.target, box = t.type == 'checkbox';
       var el = box ? t.parentNode : t.closest && t.closest('[id^=c], .keys');
-      if (!el || (e.type == 'click' && !box && el.tagName != 'BUTTON') ||
+      // A picture's click counts only from assistive technology, which presses without a pointer.
+      var press = el && (el.tagName == 'BUTTON' || (el.tagName == 'IMG' && e.detail == 0));
+      if (!el || (e.type == 'click' && !box && !press) ||
           (/^(pointerdown|dblclick|contextmenu)$/.test(e.type) && el.tagName != 'IMG') ||
           (e.type == 'keydown' && !el.classList.contains('keys')) || (e.type == 'change' && el.tagName != 'SELECT'))
         return;
@@ -165,9 +167,9 @@
       kept.forEach(function (e) {
         var el = e.id ? document.getElementById(e.id) : stage.querySelector('.keys');
         if (!el) return;
-        if (e.type == 'click') return (el.querySelector('input') || el).click();
+        if (e.type == 'click' && el.tagName != 'IMG') return (el.querySelector('input') || el).click();
         if (e.type == 'change') el.selectedIndex = e.index;
-        var Kind = e.type == 'keydown' ? KeyboardEvent : /^(pointer|contextmenu|dblclick)/.test(e.type) ? PointerEvent : Event;
+        var Kind = e.type == 'keydown' ? KeyboardEvent : /^(pointer|contextmenu|dblclick|click)/.test(e.type) ? PointerEvent : Event;
         el.dispatchEvent(new Kind(e.type, {bubbles: true, cancelable: true, button: e.button || 0, key: e.key,
                                            shiftKey: e.shiftKey, detail: e.type == 'dblclick' ? 2 : 0}));
       });

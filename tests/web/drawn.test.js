@@ -1,7 +1,7 @@
 // The stage drawn into the page at build time: shown before the program has arrived, it is the
 // program's own stage after its start-up, element for element and pixel for pixel, and the
 // program takes its elements over as they stand, on a desktop
-// and on a phone (whose panel strip the page lays out); a tap, click or box ticked before the
+// and on a phone (whose panel strip the page lays out); a tap, click, tick or key before the
 // program is ready is done once it is; and a start with a choice (an address, a remembered
 // family, sound or MIDI connection) shows no drawn stage but the program's once complete.
 'use strict';
@@ -148,3 +148,25 @@ for (const choice of choices) {
     }
   });
 }
+
+test('a key pressed on the drawn keyboard before the program is ready chooses when it is', async () => {
+  const table = expected();
+  const web = await held();
+  const {page} = web;
+  try {
+    await page.waitForSelector('#stage.drawn', {timeout: 5000});
+    await page.focus('#stage .keys');
+    await page.keyboard.press('e');
+    assert.strictEqual(await page.locator('#stage.ready').count(), 0, 'the program is not there yet');
+    web.release();
+    await page.waitForSelector('#stage.ready');
+    const answer = answerFor(table, 0, [0, 0, 0], 5);
+    await page.waitForFunction((title) => document.getElementById('c101').textContent.startsWith(title),
+                               answer.title, {timeout: 5000});
+    assert.deepStrictEqual(await resultTexts(page), [answer.title, answer.keys, answer.quality]);
+    assert.strictEqual(await page.evaluate(() => document.activeElement.className), 'keys', 'the focus stays');
+    assert.deepStrictEqual(web.errors, []);
+  } finally {
+    await web.close();
+  }
+});
