@@ -106,8 +106,11 @@ function launch() {
     page = page.replace(old, () => now);
   };
   put('<main id="stage" aria-label="Melvora"></main>', `<main id="stage" aria-label="Melvora">${drawn.stage}</main>`);
-  // Templates are never shown; page.js takes them out before the program starts.
+  // Templates are never shown; page.js, the first script after the page's view, takes them out.
   const templates = changed.map(({id, markup}) => `<template data-without-midi="${id}">${markup}</template>\n`);
-  put('</body>', `${templates.join('')}${drawn.region}\n</body>`);
+  const scripts = page.indexOf('\n<script', page.indexOf('<div id="view">'));
+  if (scripts < 0) fail('the page has no script after its view');
+  page = `${page.slice(0, scripts + 1)}${templates.join('')}${page.slice(scripts + 1)}`;
+  put('</body>', `${drawn.region}\n</body>`);
   fs.writeFileSync(output, page);
 })().catch((error) => fail(error.stack || String(error)));

@@ -55,11 +55,14 @@ const screens = [
   {name: 'desktop', context: {viewport: {width: 700, height: 500}}},
   {name: 'phone in portrait',
    context: {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true}},
+  // A browser without Web MIDI, whose MIDI status reads otherwise.
+  {name: 'desktop without Web MIDI', context: {viewport: {width: 700, height: 500}},
+   init: () => { delete Navigator.prototype.requestMIDIAccess; }},
 ];
 
 for (const screen of screens) {
   test(`on a ${screen.name} the drawn stage is the program's after its start-up`, async () => {
-    const web = await held({context: screen.context});
+    const web = await held({context: screen.context, init: screen.init});
     const {page} = web;
     try {
       await page.waitForSelector('#stage.drawn', {timeout: 5000});
@@ -84,7 +87,7 @@ for (const screen of screens) {
 
   test(`on a ${screen.name} a tap and a tick before the program is ready are done when it is`, async () => {
     const table = expected();
-    const web = await held({context: screen.context});
+    const web = await held({context: screen.context, init: screen.init});
     const {page} = web;
     try {
       await page.waitForSelector('#stage.drawn', {timeout: 5000});
