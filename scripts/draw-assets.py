@@ -2,7 +2,10 @@
 """Draws Melvora's built-in pictures into assets/: the ten key pictures as 24-bit BMP files
 (key-110.bmp .. key-119.bmp) and the 48 x 48 program icon, as an RGBA PNG (icon-48.png) for the
 desktop and as the same pixels raw (icon-48.rgba: rows top first, 4 bytes each) for the window,
-and in assets/web/ the web edition's icons: 192 and 512 pixels, a maskable one and Apple's.
+and in assets/web/ the web edition's icons (192 and 512 pixels, a maskable one and Apple's) and
+its key pictures as PNG for screens of 1, 2 and 3 pixels per picture pixel (keys/key-110-1x.png
+..): the 1x ones the BMPs' pixels, the others drawn at their sizes, with the same edges and the
+shading at the screen's own pixels.
 
 Standard library only; the output is deterministic, so running it again reproduces the
 committed files byte for byte. Usage: scripts/draw-assets.py [output folder]
@@ -44,18 +47,23 @@ DARK_BLUE = (21, 10, 46)
 
 
 class Canvas:
-    """A picture of RGB pixels, row 0 at the top."""
+    """A picture of RGB pixels, row 0 at the top, drawn in picture pixels at `scale` screen
+    pixels each: edges fall on whole picture pixels at every scale, while shading drawn as a
+    ramp is smooth at the screen's own pixels."""
 
-    def __init__(self, width, height, fill):
-        self.width, self.height = width, height
-        self.rows = [[fill] * width for _ in range(height)]
+    def __init__(self, width, height, fill, scale=1):
+        self.width, self.height, self.scale = width, height, scale
+        self.rows = [[fill] * (width * scale) for _ in range(height * scale)]
+
+    def span(self, a, b, size):
+        """Screen pixels of picture pixels a..b (inclusive; negative counts from the end)."""
+        return (a % size) * self.scale, (b % size + 1) * self.scale
 
     def rect(self, x0, y0, x1, y1, colour):
         """Fills columns x0..x1 and rows y0..y1 (inclusive; negative counts from the end)."""
-        x0, x1 = x0 % self.width, x1 % self.width
-        y0, y1 = y0 % self.height, y1 % self.height
-        for y in range(y0, y1 + 1):
-            self.rows[y][x0:x1 + 1] = [colour] * (x1 - x0 + 1)
+        (left, right), (top, bottom) = self.span(x0, x1, self.width), self.span(y0, y1, self.height)
+        for y in range(top, bottom):
+            self.rows[y][left:right] = [colour] * (right - left)
 
     def column(self, x, colour, y0=0, y1=-1):
         self.rect(x, y0, x, y1, colour)
@@ -63,98 +71,131 @@ class Canvas:
     def row(self, y, colour, x0=0, x1=-1):
         self.rect(x0, y, x1, y, colour)
 
+    def stop(self, stops, at):
+        """The ramp's colour `at` picture pixels from the middle of its first one: between the
+        two stops beside it (None: what is there already) as functions of the pixel there."""
+        at = min(max(at, 0), len(stops) - 1)
+        i = min(int(at), len(stops) - 2) if len(stops) > 1 else 0
+        f = at - i
+        a, b = stops[i], stops[min(i + 1, len(stops) - 1)]
+        return lambda under: mix(a or under, b or under, f)
+
+    def ramp_rows(self, y0, stops, x0=0, x1=-1):
+        """Rows y0 on, one stop a row: at scale 1 each row takes its stop; larger, the colour
+        runs smoothly from the middle of one row to the next."""
+        (left, right), (top, _) = self.span(x0, x1, self.width), self.span(y0, y0, self.height)
+        for y in range(top, top + len(stops) * self.scale):
+            colour = self.stop(stops, (y - top + 0.5) / self.scale - 0.5)
+            line = self.rows[y]
+            line[left:right] = [colour(under) for under in line[left:right]]
+
+    def ramp_columns(self, x0, stops, y0=0, y1=-1):
+        """Columns x0 on, one stop a column, as ramp_rows."""
+        (left, _), (top, bottom) = self.span(x0, x0, self.width), self.span(y0, y1, self.height)
+        colours = [self.stop(stops, (x - left + 0.5) / self.scale - 0.5)
+                   for x in range(left, left + len(stops) * self.scale)]
+        for y in range(top, bottom):
+            line = self.rows[y]
+            line[left:left + len(colours)] = [c(u) for c, u in zip(colours, line[left:left + len(colours)])]
+
+    def rgb_rows(self):
+        return [bytes(v for pixel in line for v in pixel) for line in self.rows]
+
     def bmp(self):
         """The whole BMP file: 24 bpp, bottom row first, rows padded to 4 bytes."""
-        stride = (self.width * 3 + 3) & ~3
+        width, height = len(self.rows[0]), len(self.rows)
+        stride = (width * 3 + 3) & ~3
         pixels = bytearray()
         for line in reversed(self.rows):
             for r, g, b in line:
                 pixels += bytes((b, g, r))
-            pixels += bytes(stride - self.width * 3)
-        image_size = stride * self.height
+            pixels += bytes(stride - width * 3)
+        image_size = stride * height
         header = struct.pack('<2sIHHI', b'BM', 54 + image_size, 0, 0, 54)
-        info = struct.pack('<IiiHHIIiiII', 40, self.width, self.height, 1, 24, 0, image_size,
+        info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, image_size,
                            0, 0, 0, 0)
         return header + info + bytes(pixels)
 
 
-def lower_part(highlighted):
+def mix(a, b, f):
+    return a if f <= 0 else b if f >= 1 else tuple(round(x + (y - x) * f) for x, y in zip(a, b))
+
+
+def lower_part(highlighted, scale=1):
     """Front part of a white key, 58 x 83; open at the top where the upper part continues."""
-    c = Canvas(58, 83, VIOLET if highlighted else WHITE)
+    c = Canvas(58, 83, VIOLET if highlighted else WHITE, scale)
     if highlighted:
-        c.row(-3, (84, 76, 196), 1)  # the rounded front edge catches less light
+        c.ramp_rows(-4, [None, (84, 76, 196)], 1)  # the rounded front edge catches less light
         c.rect(-2, 0, -1, -1, MID_GREY)
         c.rect(0, -2, -1, -1, DARK_BLUE)
     else:
-        c.row(-5, (244, 244, 244), 1)
-        c.row(-4, (230, 230, 230), 1)
+        c.ramp_rows(-6, [None, (244, 244, 244), (230, 230, 230)], 1)
         c.rect(-3, 0, -1, -1, BLACK)
         c.rect(0, -3, -1, -1, BLACK)
     c.column(0, BLACK)
     return c
 
 
-def upper_part_c(highlighted):
+def upper_part_c(highlighted, scale=1):
     """Upper part of c, f, c', 35 x 170: a black key adjoins on the right; open at the bottom."""
-    c = Canvas(35, 170, VIOLET if highlighted else WHITE)
-    c.column(-1, (178, 178, 178) if highlighted else EDGE_GREY)
-    top = [BLACK, BLACK, DARK_GREY, LIGHT_GREY] if highlighted else \
-        [BLACK, DARK_GREY, DARK_GREY, LIGHT_GREY]
-    for y, colour in enumerate(top):
-        c.row(y, colour)
+    c = Canvas(35, 170, VIOLET if highlighted else WHITE, scale)
+    c.ramp_columns(-2, [None, (178, 178, 178) if highlighted else EDGE_GREY])
+    outline = 2 if highlighted else 1
+    c.rect(0, 0, -1, outline - 1, BLACK)
+    c.ramp_rows(outline, [DARK_GREY] * (3 - outline) + [LIGHT_GREY, None])
     c.column(0, BLACK)
     return c
 
 
-def upper_part_d(highlighted):
+def upper_part_d(highlighted, scale=1):
     """Upper part of d, g, a, d', 21 x 173: black keys on both sides. The side edges stop where
     the black keys end, so the last rows join the front part across the whole width."""
-    c = Canvas(21, 173, VIOLET if highlighted else WHITE)
-    for inward, colour in enumerate([BLACK, DARK_GREY, EDGE_GREY]):
-        last = 167 - (inward > 0)  # the shading stops a row before the outline
-        c.column(inward, colour, 0, last)
-        c.column(-1 - inward, colour, 0, last)
+    c = Canvas(21, 173, VIOLET if highlighted else WHITE, scale)
+    c.column(0, BLACK, 0, 167)
+    c.column(-1, BLACK, 0, 167)
+    # the shading stops a row before the outline
+    c.ramp_columns(1, [DARK_GREY, EDGE_GREY, None], 0, 166)
+    c.ramp_columns(-4, [None, EDGE_GREY, DARK_GREY], 0, 166)
     blacks = 4 if highlighted else 3
     c.rect(0, 0, -1, blacks - 1, BLACK)
-    c.rect(0, blacks, -1, blacks + 1, LIGHT_GREY)
+    c.ramp_rows(blacks, [LIGHT_GREY, LIGHT_GREY, None])
     return c
 
 
-def upper_part_e(highlighted):
+def upper_part_e(highlighted, scale=1):
     """Upper part of e, h, e', 38 x 171: a black key adjoins on the left."""
-    c = Canvas(38, 171, VIOLET if highlighted else WHITE)
-    for inward, colour in enumerate([BLACK, NEAR_BLACK, GREY]):
-        c.column(inward, colour, 0, -4)
+    c = Canvas(38, 171, VIOLET if highlighted else WHITE, scale)
+    c.column(0, BLACK, 0, -4)
+    c.ramp_columns(1, [NEAR_BLACK, GREY, None], 0, -4)
     if highlighted:
         c.column(-1, BLACK)
-        top = [BLACK, BLACK, BLACK, DARK_GREY, LIGHT_GREY]
+        outline, shading = 3, [DARK_GREY, LIGHT_GREY]
     else:
         c.rect(-3, 0, -1, -1, BLACK)
-        top = [BLACK, BLACK, GREY, GREY, LIGHT_GREY]
-    for y, colour in enumerate(top):
-        c.row(y, colour)
+        outline, shading = 2, [GREY, GREY, LIGHT_GREY]
+    c.rect(0, 0, -1, outline - 1, BLACK)
+    c.ramp_rows(outline, shading + [None])
     return c
 
 
-def black_key(highlighted):
+def black_key(highlighted, scale=1):
     """A black key, 40 x 168, lit from the left, with a sloped front at the bottom."""
     if highlighted:
-        c = Canvas(40, 168, LIGHT_BLUE)
-        c.rect(0, -9, -1, -4, (86, 116, 222))  # the sloped front
-        c.row(-10, (150, 176, 252))
-        for inward, colour in enumerate([BLACK, (78, 78, 78), EDGE_GREY]):
-            c.column(-1 - inward, colour)
+        c = Canvas(40, 168, LIGHT_BLUE, scale)
+        c.ramp_rows(-11, [None, (150, 176, 252), (86, 116, 222)])  # the sloped front
+        c.rect(0, -8, -1, -4, (86, 116, 222))
+        c.column(-1, BLACK)
+        c.ramp_columns(-4, [None, EDGE_GREY, (78, 78, 78)])
         c.column(0, NEAR_BLACK)
-        c.column(1, EDGE_GREY, 2, -4)
+        c.ramp_columns(1, [EDGE_GREY, None], 2, -4)
         c.rect(0, 0, -1, 1, NEAR_BLACK)
         c.rect(0, -3, -1, -1, NEAR_BLACK)
         return c
-    c = Canvas(40, 168, BLACK)
-    c.rect(2, -9, -2, -2, (34, 34, 34))  # the sloped front
-    c.row(-10, (70, 70, 70), 2, -2)
-    c.column(0, EDGE_GREY)
-    c.column(1, (78, 78, 78))
-    c.row(0, (48, 48, 48))
+    c = Canvas(40, 168, BLACK, scale)
+    c.ramp_rows(-11, [None, (70, 70, 70), (34, 34, 34)], 2, -2)  # the sloped front
+    c.rect(2, -8, -2, -2, (34, 34, 34))
+    c.ramp_columns(0, [EDGE_GREY, (78, 78, 78), None])
+    c.ramp_rows(0, [(48, 48, 48), None])
     return c
 
 
@@ -292,7 +333,16 @@ def main():
     for name, size, colour_at in WEB_ICONS:
         with open(os.path.join(web, name), 'wb') as f:
             f.write(png.encode(size, size, icon_rows(size, colour_at, 2), channels=4))
+    keys = os.path.join(web, 'keys')
+    os.makedirs(keys, exist_ok=True)
+    for picture_id, (draw, highlighted) in KEY_PICTURES.items():
+        for scale in PAGE_SCALES:
+            picture = draw(highlighted, scale)
+            with open(os.path.join(keys, 'key-%d-%dx.png' % (picture_id, scale)), 'wb') as f:
+                f.write(png.encode(len(picture.rows[0]), len(picture.rows), picture.rgb_rows()))
 
+
+PAGE_SCALES = (1, 2, 3)
 
 WEB_ICONS = [('icon-192.png', 192, icon_colour), ('icon-512.png', 512, icon_colour),
              ('icon-maskable-512.png', 512, full_bleed_colour),

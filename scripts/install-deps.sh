@@ -18,7 +18,8 @@ run_packages=(
   libfluidsynth-dev timgm6mb-soundfont
 )
 
-# The web edition (scripts/web.sh) needs only these; its npm packages come from its lock file.
+# The web edition (scripts/web.sh) needs only these (Chromium too: the build draws the page's
+# stage with the program in it); its npm packages come from its lock file.
 web_packages=(
   cmake make emscripten chromium fonts-liberation2 python3 python3-fonttools python3-brotli
   timgm6mb-soundfont nodejs

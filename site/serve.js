@@ -70,7 +70,7 @@ function serve(root, port = 0) {
   });
 }
 
-module.exports = {serve};
+module.exports = {serve, handler};
 
 if (require.main === module) {
   const root = process.argv[2];

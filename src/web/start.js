@@ -1,4 +1,5 @@
-// Starts the program once its script has loaded, with the WebAssembly the page began compiling
+// Starts the program once its script has loaded (where the page shows the stage drawn at build
+// time, once that is on the screen), with the WebAssembly the page began compiling
 // when there is one. A host that serves it under another type than application/wasm fails the
 // compiling as it arrives; it is then fetched and compiled whole. A program that cannot be
 // compiled or started is said in the page (page.js), not only in the console.
@@ -21,5 +22,10 @@
       return {};
     };
   }
-  createMelvora(options).catch(function () { window.melvoraFailed('start'); });
+  var start = function () {
+    createMelvora(options).catch(function () { window.melvoraFailed('start'); });
+  };
+  // Where the page shows the stage drawn at build time, after its first frame (page.js).
+  if (window.melvoraDrawn) window.melvoraDrawn.then(start);
+  else start();
 })();

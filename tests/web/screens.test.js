@@ -1,12 +1,15 @@
 // Any screen: the stage scales to fit a phone in either orientation, a tablet and a desktop window
 // with nothing cut off and nothing to scroll sideways; on a touch screen the panel's controls are
 // at least 44 x 44 pixels; a tap works as a click; turning the phone fits the page again; and at
-// device pixel ratios 2 and 3 the key pictures stay sharp: every screen pixel of a key's fill has
-// exactly the picture's colour, with no blur at the edges between keys.
+// device pixel ratios 2 and 3 the key pictures stay sharp: they are drawn from the pictures made
+// for that ratio, and every screen pixel of a key's fill has exactly a colour of the picture
+// shown, with no blur at the edges between keys.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
 const {open, expected, answerFor, resultTexts} = require('./support/site.js');
+const fs = require('fs');
+const path = require('path');
 const {decode} = require('./support/png.js');
 
 const phone = {deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -72,6 +75,20 @@ function checkFits(found, screen) {
   }
 }
 
+// The page's own pictures for `ratio` (1, 2 or 3), decoded.
+async function pagePictures(page, ratio) {
+  const sources = await page.evaluate((r) => Object.values(melvoraPictures).map((sizes) => sizes[r - 1]), ratio);
+  return sources.map((source) => decode(Buffer.from(source.split(',')[1], 'base64')));
+}
+
+function pixelsOf(picture) {
+  const colours = [];
+  for (let y = 0; y < picture.height; ++y) {
+    for (let x = 0; x < picture.width; ++x) colours.push(picture.at(x, y).join());
+  }
+  return colours;
+}
+
 for (const screen of screens) {
   test(`the stage on a ${screen.name}`, async () => {
     const table = expected();
@@ -102,9 +119,10 @@ for (const screen of screens) {
       }
 
       // Every screen pixel inside the key parts (a stage pixel in from their edges, where two
-      // pictures meet at a fractional scale) and off the labels is a colour of the pictures:
-      // nothing blurred between two picture pixels, at any ratio.
-      const palette = new Set(table.palette.map((c) => c.join()));
+      // pictures meet at a fractional scale) and off the labels is a colour of the pictures
+      // drawn for the screen's ratio: nothing blurred between two picture pixels, at any ratio.
+      const palette = new Set(d === 1 ? table.palette.map((c) => c.join())
+                                      : (await pagePictures(page, d)).flatMap(pixelsOf));
       const underLabel = (x, y) => table.labels.some(([lx, ly, lw, lh]) =>
           x >= lx - 1 && x <= lx + lw + 1 && y >= ly - 1 && y <= ly + lh + 1);
       let seen = 0;
@@ -145,3 +163,79 @@ test('a phone turned to landscape and back fits the page again each time', async
     await web.close();
   }
 });
+
+// A 24-bit BMP file as the program carries it, read like a decoded PNG.
+function readBmp(file) {
+  const bytes = fs.readFileSync(file), width = bytes.readInt32LE(18), height = bytes.readInt32LE(22);
+  const stride = (width * 3 + 3) & ~3, start = bytes.readUInt32LE(10);
+  return {width, height, at(x, y) {
+    const i = start + (height - 1 - y) * stride + x * 3;
+    return [bytes[i + 2], bytes[i + 1], bytes[i]];
+  }};
+}
+
+test("the page's key pictures at ratio 1 are the program's own", async () => {
+  const web = await open();
+  try {
+    const ids = await web.page.evaluate(() => Object.keys(melvoraPictures));
+    const pictures = await pagePictures(web.page, 1);
+    assert.strictEqual(ids.length, 10);
+    ids.forEach((id, i) => {
+      const bmp = readBmp(path.join(__dirname, '../../assets', `key-${id}.bmp`));
+      assert.deepStrictEqual([pictures[i].width, pictures[i].height], [bmp.width, bmp.height], id);
+      assert.deepStrictEqual(pixelsOf(pictures[i]), pixelsOf(bmp), id);
+    });
+  } finally {
+    await web.close();
+  }
+});
+
+// At a whole ratio and scale 1 each key is shown as the picture drawn for that ratio, screen
+// pixel for screen pixel (off the note names over it), and that picture has more than its
+// picture pixels scaled up: shading at the screen's own pixels.
+for (const ratio of [2, 3]) {
+  test(`at ${ratio} pixels per point the keys are drawn from pictures made for it`, async () => {
+    const table = expected();
+    const web = await open({context: {deviceScaleFactor: ratio}});
+    const {page} = web;
+    try {
+      const shown = await page.evaluate(() => [...document.querySelectorAll('#stage img')].map((el) => {
+        const rect = el.getBoundingClientRect();
+        const id = Object.keys(melvoraPictures).find((key) => melvoraPictures[key].includes(el.currentSrc));
+        return {id, at: melvoraPictures[id] && melvoraPictures[id].indexOf(el.currentSrc) + 1,
+                x: rect.x, y: rect.y, width: rect.width, height: rect.height};
+      }));
+      assert.ok(shown.length >= table.parts.length, `${shown.length} pictures`);
+      for (const picture of shown) {
+        assert.strictEqual(picture.at, ratio, `picture ${picture.id} at ${picture.x},${picture.y}`);
+      }
+      const ids = await page.evaluate(() => Object.keys(melvoraPictures));
+      const sharper = await pagePictures(page, ratio), plain = await pagePictures(page, 1);
+      const shot = decode(await page.screenshot());
+      const underLabel = (x, y) => table.labels.some(([lx, ly, lw, lh]) =>
+          x >= lx - 1 && x <= lx + lw + 1 && y >= ly - 1 && y <= ly + lh + 1);
+      // Pictures later in the page are drawn over the earlier ones (the black keys).
+      const covered = (i, x, y) => shown.slice(i + 1).some((r) => x >= r.x && x < r.x + r.width &&
+                                                                 y >= r.y && y < r.y + r.height);
+      let compared = 0, finer = 0;
+      for (const [i, picture] of shown.entries()) {
+        const drawn = sharper[ids.indexOf(picture.id)], scaled = plain[ids.indexOf(picture.id)];
+        assert.strictEqual(drawn.width, picture.width * ratio, `picture ${picture.id}`);
+        for (let y = 0; y < drawn.height; ++y) {
+          for (let x = 0; x < drawn.width; ++x) {
+            const [px, py] = [picture.x + x / ratio, picture.y + y / ratio];
+            if (underLabel(px, py) || covered(i, px, py)) continue;
+            const at = [picture.x * ratio + x, picture.y * ratio + y];
+            assert.deepStrictEqual(shot.at(...at), drawn.at(x, y), `picture ${picture.id} at ${at}`);
+            ++compared;
+            if (drawn.at(x, y).join() !== scaled.at(Math.floor(x / ratio), Math.floor(y / ratio)).join()) ++finer;
+          }
+        }
+      }
+      assert.ok(compared > 100000, `${compared} pixels compared`);
+      assert.ok(finer > 1000, `${finer} pixels finer than the picture's own`);
+    } finally {
+      await web.close();
+    }
+  });
+}

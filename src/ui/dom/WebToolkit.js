@@ -10,7 +10,9 @@ mergeInto(LibraryManager.library, {
     rects: {},
     fonts: {},      // font id -> [face, pixels]
     fontLoads: [],  // promises of the fonts' loading
-    pictures: {},   // picture id -> its BMP as a data address
+    pictures: {},   // picture id -> {src} or, carried by the page, {sizes: [1x, 2x, 3x]}
+    shows: {},      // picture control id -> the picture id it shows
+    watched: false, // whether a change of the screen's pixels per point is listened for
     timers: {},
     group: null,    // the keyboard's focus control
     parts: {},      // picture ids that are keys of the keyboard
@@ -20,26 +22,27 @@ mergeInto(LibraryManager.library, {
     spoken: null,   // the live region where the program's announcements are said
     said: 0,
     stage: function () { return document.getElementById('stage'); },
+    // The elements of the stage drawn into the page at build time, by control id, until the
+    // program takes each over as it makes its own (the same element, with its listeners now),
+    // and the keyboard's focus control.
+    drawn: {},
+    drawnGroup: null,
     deliver: function (id, value) {
       Module['_mv_deliver'](MV.ControlEvent, id, value);
     },
-    make: function (id, kind, flags) {
-      var el, input;
+    // A new element of the kind, without its listeners.
+    shape: function (id, kind, flags) {
+      var el;
       switch (kind) {
         case 1:  // check box
           el = document.createElement('label');
           el.className = 'checkbox';
-          input = document.createElement('input');
-          input.type = 'checkbox';
-          input.addEventListener('click', function () { MV.deliver(id, input.checked ? 1 : 0); });
-          el.appendChild(input);
+          el.appendChild(document.createElement('input')).type = 'checkbox';
           el.appendChild(document.createElement('span'));
-          MV.inputs[id] = input;
           break;
         case 2:  // push button
           el = document.createElement('button');
           el.type = 'button';
-          el.addEventListener('click', function () { MV.deliver(id, 0); });
           break;
         case 3:  // group box with caption
         case 4:  // sunken frame
@@ -55,21 +58,11 @@ mergeInto(LibraryManager.library, {
           break;
         case 6:  // drop-down list
           el = document.createElement('select');
-          ['change', 'focus', 'blur'].forEach(function (type) {
-            el.addEventListener(type, function () { MV.deliver(id, el.selectedIndex); });
-          });
           break;
         case 7:  // picture
           el = document.createElement('img');
           el.className = 'picture';
           el.draggable = false;
-          el.addEventListener('pointerdown', function (e) {
-            if (e.button == 0) MV.deliver(id, 0);
-          });
-          el.addEventListener('dblclick', function () { MV.deliver(id, 0); });
-          el.addEventListener('contextmenu', function (e) { e.preventDefault(); MV.deliver(id, 0); });
-          // A press from assistive technology comes as a click with no pointer before it.
-          el.addEventListener('click', function (e) { if (e.detail == 0) MV.deliver(id, 0); });
           break;
       }
       el.id = 'c' + id;
@@ -79,6 +72,61 @@ mergeInto(LibraryManager.library, {
         el.setAttribute('aria-hidden', 'true');
       }
       return el;
+    },
+    // The element's events to the program.
+    wire: function (el, id, kind) {
+      switch (kind) {
+        case 1:
+          var input = MV.inputs[id] = el.querySelector('input');
+          input.addEventListener('click', function () { MV.deliver(id, input.checked ? 1 : 0); });
+          break;
+        case 2:
+          el.addEventListener('click', function () { MV.deliver(id, 0); });
+          break;
+        case 6:
+          ['change', 'focus', 'blur'].forEach(function (type) {
+            el.addEventListener(type, function () { MV.deliver(id, el.selectedIndex); });
+          });
+          break;
+        case 7:
+          el.addEventListener('pointerdown', function (e) {
+            if (e.button == 0) MV.deliver(id, 0);
+          });
+          el.addEventListener('dblclick', function () { MV.deliver(id, 0); });
+          el.addEventListener('contextmenu', function (e) { e.preventDefault(); MV.deliver(id, 0); });
+          // A press from assistive technology comes as a click with no pointer before it.
+          el.addEventListener('click', function (e) { if (e.detail == 0) MV.deliver(id, 0); });
+          break;
+      }
+    },
+    // Whether a drawn element is one of this kind (its classes may have more: "disabled").
+    fits: function (drawn, fresh) {
+      return drawn.tagName == fresh.tagName &&
+             (drawn.className == fresh.className || drawn.className.indexOf(fresh.className + ' ') == 0);
+    },
+    // The page's pictures for the screen's pixels per point, chosen here rather than by srcset:
+    // Chromium takes the largest of the data addresses there, which are all at hand.
+    density: function () {
+      var ratio = window.devicePixelRatio || 1;
+      return ratio >= 2.5 ? 3 : ratio >= 1.5 ? 2 : 1;
+    },
+    showPicture: function (id) {
+      var el = MV.els[id], image = MV.pictures[MV.shows[id]];
+      var src = image && (image.sizes ? image.sizes[MV.density() - 1] : image.src);
+      if (!src) el.removeAttribute('src');
+      else if (el.getAttribute('src') != src) el.src = src;
+    },
+    // A window moved to another screen, or zoomed, changes the ratio: the pictures follow.
+    watchDensity: function () {
+      if (MV.watched || !window.matchMedia) return;
+      MV.watched = true;
+      var watch = function () {
+        matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change', function () {
+          Object.keys(MV.shows).forEach(function (id) { if (MV.els[id]) MV.showPicture(id); });
+          watch();
+        }, {once: true});
+      };
+      watch();
     },
     colour: function (c) {
       return c < 0 ? '' : 'rgb(' + (c & 255) + ',' + ((c >> 8) & 255) + ',' + ((c >> 16) & 255) + ')';
@@ -98,8 +146,17 @@ mergeInto(LibraryManager.library, {
   mv_open__deps: ['$MV'],
   mv_open: function (title) {
     document.title = UTF8ToString(title);
+    var stage = MV.stage();
+    [stage, document.getElementById('panel')].forEach(function (root) {
+      Array.prototype.forEach.call(root.querySelectorAll('[id^=c]'), function (el) {
+        MV.drawn[el.id.slice(1)] = el;
+      });
+    });
+    MV.drawnGroup = stage.querySelector('.keys');
     // The live region stands empty from the start: a screen reader takes in only changes of
-    // regions it already knows.
+    // regions it already knows. The page drawn at build time has it already.
+    MV.spoken = document.querySelector('body > .spoken');
+    if (MV.spoken) return;
     var region = MV.spoken = document.createElement('div');
     region.className = 'spoken';
     region.setAttribute('role', 'status');
@@ -116,25 +173,41 @@ mergeInto(LibraryManager.library, {
   },
   mv_picture__deps: ['$MV'],
   mv_picture: function (pictureId, bmp, size) {
-    // The BMP as it is, for an image element: a data address is loaded at once and the picture
-    // decoded when the frame is drawn, so the stage is complete in its first frame, and the
-    // keys that show the same picture share one decoded copy.
+    // Where the page carries the picture for each pixel density (the same pixels at 1x, drawn
+    // at 2x and 3x by the same script), the screen's own one is shown: sharp at any ratio.
+    var sizes = window.melvoraPictures && melvoraPictures[pictureId];
+    if (sizes) {
+      MV.pictures[pictureId] = {sizes: sizes};
+      MV.watchDensity();
+      return;
+    }
+    // Else the BMP as it is, for an image element: a data address is loaded at once and the
+    // picture decoded when the frame is drawn, so the stage is complete in its first frame, and
+    // the keys that show the same picture share one decoded copy.
     var bytes = HEAPU8.subarray(bmp, bmp + size), text = '';
     for (var at = 0; at < size; at += 0x2000)
       text += String.fromCharCode.apply(null, bytes.subarray(at, Math.min(at + 0x2000, size)));
-    MV.pictures[pictureId] = 'data:image/bmp;base64,' + btoa(text);
+    MV.pictures[pictureId] = {src: 'data:image/bmp;base64,' + btoa(text)};
   },
   mv_create__deps: ['$MV'],
   mv_create: function (id, kind, flags) {
-    var old = MV.els[id], el = MV.make(id, kind, flags);
+    // A drawn element of the kind is taken over as it stands; one of another kind is replaced
+    // where it stands.
+    var old = MV.els[id], drawn = MV.drawn[id], el = MV.shape(id, kind, flags);
+    delete MV.drawn[id];
+    delete MV.shows[id];
+    if (!old && drawn && MV.fits(drawn, el)) el = drawn;
+    MV.wire(el, id, kind);
     MV.els[id] = el;
-    if (old) old.replaceWith(el);
+    if (el == drawn) return;
+    if (old || drawn) (old || drawn).replaceWith(el);
     else (MV.parts[id] || MV.others[id] ? MV.group : MV.stage()).appendChild(el);
   },
   mv_remove__deps: ['$MV'],
   mv_remove: function (id) {
     if (MV.els[id]) MV.els[id].remove();
     delete MV.els[id];
+    delete MV.shows[id];
   },
   mv_place__deps: ['$MV'],
   mv_place: function (id, x, y, w, h) {
@@ -199,9 +272,8 @@ mergeInto(LibraryManager.library, {
   },
   mv_show_picture__deps: ['$MV'],
   mv_show_picture: function (id, pictureId) {
-    var el = MV.els[id], image = MV.pictures[pictureId];
-    if (image) el.src = image;
-    else el.removeAttribute('src');
+    MV.shows[id] = pictureId;
+    MV.showPicture(id);
   },
   mv_spoken_text__deps: ['$MV'],
   mv_spoken_text: function (id, text) {
@@ -222,15 +294,17 @@ mergeInto(LibraryManager.library, {
   },
   mv_group__deps: ['$MV'],
   mv_group: function (name, description, parts, others, count, decorations, decorationCount) {
-    var group = document.createElement('div');
-    group.className = 'keys';
-    group.tabIndex = 0;
+    var group = MV.drawnGroup || document.createElement('div');
+    if (!MV.drawnGroup) {
+      group.className = 'keys';
+      group.tabIndex = 0;
+      group.appendChild(document.createElement('div')).className = 'mark';
+    }
     // A tool bar: a screen reader leaves its browse mode there, so that the arrows and letters
     // reach the keyboard and choose keys.
     group.setAttribute('role', 'toolbar');
     group.setAttribute('aria-label', UTF8ToString(name));
     group.setAttribute('aria-description', UTF8ToString(description));
-    group.appendChild(document.createElement('div')).className = 'mark';
     for (var i = 0; i < count; ++i) {
       MV.parts[HEAP32[(parts >> 2) + i]] = true;
       var other = HEAP32[(others >> 2) + i];
@@ -251,7 +325,8 @@ mergeInto(LibraryManager.library, {
       if (code && Module['_mv_key'](code, e.shiftKey ? 1 : 0)) e.preventDefault();
     });
     MV.group = group;
-    MV.stage().appendChild(group);
+    if (!MV.drawnGroup) MV.stage().appendChild(group);
+    MV.drawnGroup = null;
   },
   mv_current_key__deps: ['$MV'],
   mv_current_key: function (part, otherPart) {
@@ -277,6 +352,9 @@ mergeInto(LibraryManager.library, {
       MV.stage().classList.add('ready');
       document.dispatchEvent(new Event('melvora-ready'));
     };
+    // What the program did not take over of the drawn stage is not its own.
+    Object.keys(MV.drawn).forEach(function (id) { MV.drawn[id].remove(); });
+    MV.drawn = {};
     var loaded = !document.fonts || Object.keys(MV.fonts).every(function (id) {
       var font = MV.fonts[id];
       return document.fonts.check(font[1] + 'px "' + font[0] + '"');
