@@ -22,6 +22,9 @@ async function open(options = {}) {
   const site = await serve(options.root || siteRoot);
   const browser = await launch();
   const close = async () => {
+    // A route still handling a request (a second fetch of a file the test spoils) ends with
+    // the page: what it meets then is no fault of the page.
+    for (const context of browser.contexts()) await context.unrouteAll({behavior: 'ignoreErrors'});
     await browser.close();
     await site.close();
   };
