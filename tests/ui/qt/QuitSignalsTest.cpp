@@ -41,8 +41,13 @@ Ending RunChild(void (*child)(int out)) {
         ending.said.append(buffer, static_cast<std::size_t>(got));
     }
     close(ends[0]);
+    // The pipe's end comes while the child is still dying: it may be a moment before it can be
+    // waited for.
     int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == 0) {
+    pid_t ended = 0;
+    for (int tries = 0; tries < 1000 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++tries)
+        usleep(10000);
+    if (ended == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         ending.said += " (hung)";
