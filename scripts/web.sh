@@ -18,7 +18,7 @@ done
 
 scripts/install-deps.sh web
 if [ ! -d site/node_modules/js-synthesizer ] || [ site/package-lock.json -nt site/node_modules/.package-lock.json ]; then
-  (cd web && npm ci --no-audit --no-fund)
+  (cd site && npm ci --no-audit --no-fund)
 fi
 
 # Emscripten's tools run on the machine's node with Debian's node modules (Debian's node finds them
