@@ -94,24 +94,11 @@ ChordValues ValuesOf(const OptionStep& step, const ResolvedChord& chord, const C
     return values;
 }
 
-}  // namespace
-
-int RootInFamilyRange(int family, int root) {
-    if (!InTable(family, root)) return root;
-    const FamilyRows& rows = SlotRows[family];
-    if (root < rows.lowestRoot) return root + 12;
-    if (root > rows.highestRoot) return root - 12;
-    return root;
-}
-
-int ResolveChord(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord) {
-    ChordValues values;
-    return ResolveChord(selection, table, chord, values);
-}
-
-int ResolveChord(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord,
-                 ChordValues& values) {
-    values = ChordValues{};
+// The resolution itself; the values only where they are asked for (their keys cost a search of
+// the picture's names).
+int Resolve(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord,
+            ChordValues* values) {
+    if (values) *values = ChordValues{};
     chord.keyList.clear();
     chord.chordName.clear();
     chord.suffix.clear();
@@ -143,8 +130,27 @@ int ResolveChord(const ChordSelection& selection, const ChordTable& table, Resol
     if (family == Roland && selection.majorSeventh) last = Apply(rows.majorSeventh, chord, last);
 
     BuildResultTexts(chord);
-    values = ValuesOf(*last, chord, table, selection.rootIndex);
+    if (values) *values = ValuesOf(*last, chord, table, selection.rootIndex);
     return root;
+}
+
+}  // namespace
+
+int RootInFamilyRange(int family, int root) {
+    if (!InTable(family, root)) return root;
+    const FamilyRows& rows = SlotRows[family];
+    if (root < rows.lowestRoot) return root + 12;
+    if (root > rows.highestRoot) return root - 12;
+    return root;
+}
+
+int ResolveChord(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord) {
+    return Resolve(selection, table, chord, nullptr);
+}
+
+int ResolveChord(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord,
+                 ChordValues& values) {
+    return Resolve(selection, table, chord, &values);
 }
 
 void BuildResultTexts(ResolvedChord& chord) {

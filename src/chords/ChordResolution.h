@@ -36,7 +36,8 @@ struct ResolvedChord {
 };
 
 // The same chord as values, for what computes with it rather than shows it: a resolution fills
-// it beside the texts. Two chords read alike on screen exactly when their values are equal.
+// it beside the texts. Two resolutions give equal values exactly when they give the same name,
+// suffix and key list.
 struct ChordValues {
     int root = 0;  // the chord name's column 1..12 (c..h) of the table; 0 for no chord
     QualityId quality = QualityId::Major;
