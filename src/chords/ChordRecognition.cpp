@@ -108,17 +108,6 @@ bool FindFullChord(const ChordTable& table, int family, const std::vector<int>& 
 
 }  // namespace
 
-std::vector<int> KeyListPositions(const ChordTable& table, std::string_view keyList) {
-    std::vector<int> positions;
-    for (std::size_t start = 0; start <= keyList.size();) {
-        const std::size_t comma = std::min(keyList.find(',', start), keyList.size());
-        const int p = KeyPosition(table, keyList.substr(start, comma - start));
-        if (p >= 0) positions.push_back(p);
-        start = comma + 1;
-    }
-    return positions;
-}
-
 std::vector<FingeringCandidate> FamilySelections(const ChordTable& table, int family) {
     std::vector<FingeringCandidate> out;
     for (int root = 1; root <= PictureKeys; ++root) {
