@@ -32,6 +32,24 @@ void BM_ResolveChord(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveChord);
 
+// The same with the chord's values beside its texts, as the window resolves.
+void BM_ResolveChordWithValues(benchmark::State& state) {
+    const ChordTable table = LoadChordTable();
+    const std::vector<ChordSelection> selections = AllSelections();
+    ResolvedChord chord;
+    ChordValues values;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        ChordSelection s = selections[next];
+        ResolveChord(s, table, chord, values);
+        benchmark::DoNotOptimize(chord);
+        benchmark::DoNotOptimize(values);
+        next = next + 1 == selections.size() ? 0 : next + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ResolveChordWithValues);
+
 void BM_LoadChordTable(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(LoadChordTable());
 }

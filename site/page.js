@@ -14,7 +14,7 @@
   var StripWidth = 168, StripHeight = 132, ShownLeft = 12, ShownWidth = 640;
   function isPanel(el) {
     var id = /^c(\d+)$/.exec(el.id || '');
-    return id && id[1] >= 300 && id[1] <= 399;
+    return id && id[1] >= PageNumbers.FirstPanelId && id[1] <= PageNumbers.LastPanelId;
   }
   function byId(a, b) { return a.id.slice(1) - b.id.slice(1); }
   function movePanel(strip) {
@@ -33,24 +33,25 @@
   // is the screen's. Reading it lays the page out; the first time, its size as the page's head
   // read it before the stage (window.melvoraWindow) is taken, so the drawn stage is laid out
   // once, at its scale, with the frame that shows it.
+  var Width = PageNumbers.MainWindowWidth, Height = PageNumbers.MainWindowHeight;
   function fit(size) {
     var w = size ? size[0] : innerWidth, h = size ? size[1] : innerHeight;
     var portrait = h > w, strip = portrait || touch();
     var scale, left, top, box;
     if (!strip) {
-      scale = Math.min(w / 700, h / 500);
-      left = (w - 700 * scale) / 2;
-      top = (h - 500 * scale) / 2;
+      scale = Math.min(w / Width, h / Height);
+      left = (w - Width * scale) / 2;
+      top = (h - Height * scale) / 2;
     } else if (!portrait) {
-      scale = Math.min((w - StripWidth) / 700, h / 500);
-      left = (w - 700 * scale - StripWidth) / 2;
-      top = (h - 500 * scale) / 2;
-      box = [left + 700 * scale, top, StripWidth, 500 * scale];
+      scale = Math.min((w - StripWidth) / Width, h / Height);
+      left = (w - Width * scale - StripWidth) / 2;
+      top = (h - Height * scale) / 2;
+      box = [left + Width * scale, top, StripWidth, Height * scale];
     } else {
-      scale = Math.min(w / ShownWidth, (h - StripHeight) / 500);
+      scale = Math.min(w / ShownWidth, (h - StripHeight) / Height);
       left = (w - ShownWidth * scale) / 2 - ShownLeft * scale;
-      top = Math.max(0, (h - 500 * scale - StripHeight) / 2);
-      box = [left + ShownLeft * scale, top + 500 * scale, ShownWidth * scale, StripHeight];
+      top = Math.max(0, (h - Height * scale - StripHeight) / 2);
+      box = [left + ShownLeft * scale, top + Height * scale, ShownWidth * scale, StripHeight];
     }
     root.classList.toggle('strip', strip);
     root.classList.toggle('below', strip && portrait);

@@ -23,7 +23,7 @@ public:
     FontHandle PanelFont() const override;
     int Family() override;
     const ChordTable& Chords() const override;
-    const ResolvedChord& ShownChord() const override;
+    ChordView ShownChord() const override;
     void SelectChord(const ChordRequest& request) override;
     void PostEvent(int kind, int control, std::span<const unsigned char> payload) override;
 
@@ -46,6 +46,7 @@ struct App {
     Fonts fonts;
     ChordTable chordTable;
     ResolvedChord resolved;
+    ChordValues values;  // the same chord as `resolved`, as values
     PictureChoices pictureChoices{};
     // The result as a screen reader last heard of it (SpokenResult), and the family chosen
     // when it was last told (-1 before).
@@ -57,7 +58,7 @@ struct App {
     FontHandle panelFont = 0;
     // The chord the features last heard of, or, before that, the one the window stands on
     // (root c, nothing ticked): a cycle that resolves it again is no news to them.
-    ResolvedChord heardChord;
+    ChordValues heardChord;
     // What the features see of all this.
     AppHost host{*this};
 };

@@ -19,6 +19,13 @@ struct FeatureEvent {
     std::span<const unsigned char> payload;
 };
 
+// A chord as the features hear of it: the texts the window shows it with, and the same chord as
+// values to compute with (both the shell's, valid during the call).
+struct ChordView {
+    const ResolvedChord& texts;
+    const ChordValues& values;
+};
+
 // A chord chosen from outside the window, as if the user had ticked the boxes to these values
 // (each change through its input rule, in the order Moll, 7th., maj7; "maj7" only where it is
 // shown) and clicked the key of `rootIndex` (1..17; any other root selects nothing).
@@ -42,7 +49,7 @@ public:
     virtual int Family() = 0;
     virtual const ChordTable& Chords() const = 0;
     // The chord the window shows now.
-    virtual const ResolvedChord& ShownChord() const = 0;
+    virtual ChordView ShownChord() const = 0;
     // Selects a chord as described at ChordRequest; then the window shows it as after a click,
     // and the features hear it with origin Midi.
     virtual void SelectChord(const ChordRequest& request) = 0;
@@ -70,7 +77,7 @@ public:
     // the key of the chord shown), a chord selected from outside, or a control whose input rule
     // gave another chord. A control cycle that leaves the chord as it was (the family list
     // focused, opened or closed; another family with the same keys) is no news to them.
-    virtual void ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin origin) = 0;
+    virtual void ChordChosen(FeatureHost& host, ChordView chord, ChordOrigin origin) = 0;
     // Once, before the window and its controls are released; a feature's own threads end here.
     virtual void ShutDown(FeatureHost& host) = 0;
 };

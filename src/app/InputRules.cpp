@@ -44,7 +44,7 @@ void ResolveSelection(App& app) {
     selection.seventh = tk.GetState(SeventhBox) == 1;
     selection.majorSeventh = tk.GetState(MajorSeventhBox) == 1;
     // The root moved into the family's octave stays moved for the next resolution.
-    app.rootIndex = ResolveChord(selection, app.chordTable, app.resolved);
+    app.rootIndex = ResolveChord(selection, app.chordTable, app.resolved, app.values);
 }
 
 bool ApplyInputRule(App& app, int gadgetId) {

@@ -17,15 +17,11 @@ void OfferToFeatures(App& app, int kind, int control) {
         if (feature->TakeEvent(app.host, event)) return;
 }
 
-bool SameChord(const ResolvedChord& a, const ResolvedChord& b) {
-    return a.chordName == b.chordName && a.suffix == b.suffix && a.keyList == b.keyList;
-}
-
 // Whether the features hear of the resolution just made: always when the chord was chosen,
 // otherwise only when it differs from the one they heard last.
 bool IsNews(App& app, bool chosen) {
-    if (!chosen && SameChord(app.resolved, app.heardChord)) return false;
-    app.heardChord = app.resolved;
+    if (!chosen && app.values == app.heardChord) return false;
+    app.heardChord = app.values;
     return true;
 }
 
@@ -67,20 +63,21 @@ void ShowResolvedChord(App& app, bool resolved, bool chosen, ChordOrigin origin,
         TellResult(app, telling);
         if (!app.features.empty() && IsNews(app, chosen))
             for (Feature* feature : app.features)
-                feature->ChordChosen(app.host, app.resolved, origin);
+                feature->ChordChosen(app.host, {app.resolved, app.values}, origin);
     }
     EmptyNoteSlots(app.resolved);
 }
 
 // The chord the window stands on before any input, resolved aside: the selection state is not
 // touched (its root stays as it is until the first resolution).
-ResolvedChord StartingChord(const App& app) {
+ChordValues StartingChord(const App& app) {
     ChordSelection selection;
     selection.brandFamily = app.toolkit.GetState(BrandBox);
     selection.rootIndex = app.rootIndex;
     ResolvedChord chord;
-    ResolveChord(selection, app.chordTable, chord);
-    return chord;
+    ChordValues values;
+    ResolveChord(selection, app.chordTable, chord, values);
+    return values;
 }
 
 }  // namespace
@@ -101,8 +98,8 @@ const ChordTable& AppHost::Chords() const {
     return app_.chordTable;
 }
 
-const ResolvedChord& AppHost::ShownChord() const {
-    return app_.resolved;
+ChordView AppHost::ShownChord() const {
+    return {app_.resolved, app_.values};
 }
 
 void AppHost::SelectChord(const ChordRequest& request) {
@@ -152,7 +149,7 @@ void RunControlCycle(App& app, int gadgetId) {
 }
 
 void SelectChord(App& app, const ChordRequest& request) {
-    if (request.rootIndex < 1 || request.rootIndex > 17) return;
+    if (request.rootIndex < 1 || request.rootIndex > PictureKeys) return;
     Toolkit& tk = app.toolkit;
     const std::pair<int, bool> boxes[] = {
         {MinorBox, request.minor},
@@ -197,7 +194,8 @@ int ShutDown(App& app) {
     app.features.clear();
     app.toolkit.ReleaseAll();
     app.resolved = ResolvedChord{};
-    app.heardChord = ResolvedChord{};
+    app.values = ChordValues{};
+    app.heardChord = ChordValues{};
     app.chordTable = ChordTable{};
     return 0;
 }

@@ -12,7 +12,7 @@ public:
 
     void Start(FeatureHost& host) override;
     bool TakeEvent(FeatureHost& host, const FeatureEvent& event) override;
-    void ChordChosen(FeatureHost&, const ResolvedChord&, ChordOrigin) override {}
+    void ChordChosen(FeatureHost&, ChordView, ChordOrigin) override {}
     void ShutDown(FeatureHost&) override {}
 
 private:

@@ -58,10 +58,11 @@ std::array<ChartKey, ChartKeyCount> MakeKeys() {
     return keys;
 }
 
-ResolvedChord Resolve(int family, int root, const Ticks& options, const ChordTable& table) {
+ResolvedChord Resolve(int family, int root, const Ticks& options, const ChordTable& table,
+                      ChordValues& values) {
     ChordSelection selection{family, root, options.minor, options.seventh, options.majorSeventh};
     ResolvedChord chord;
-    ResolveChord(selection, table, chord);
+    ResolveChord(selection, table, chord, values);
     return chord;
 }
 
@@ -106,17 +107,18 @@ Chart BuildChart(int family, const ChordTable& table) {
         chart.familyName = BrandFamilyNames[family];
     // A choice is a column of its own when it gives a chord kind of its own (the major seventh
     // counts for one family only; elsewhere it resolves as the plain chord).
-    std::vector<std::string> suffixes;
+    std::vector<QualityId> kinds;
+    ChordValues values;
     for (const Ticks& options : TickChoices()) {
-        const ResolvedChord chord = Resolve(family, 1, options, table);
-        if (std::find(suffixes.begin(), suffixes.end(), chord.suffix) != suffixes.end()) continue;
-        suffixes.push_back(chord.suffix);
+        const ResolvedChord chord = Resolve(family, 1, options, table, values);
+        if (std::find(kinds.begin(), kinds.end(), values.quality) != kinds.end()) continue;
+        kinds.push_back(values.quality);
         chart.columns.push_back({options, chord.qualityLabel});
     }
     for (int root = 1; root <= ChartRoots; ++root) {
         auto& row = chart.rows.emplace_back();
         for (const ChartColumn& column : chart.columns)
-            row.push_back(CellOf(Resolve(family, root, column.options, table)));
+            row.push_back(CellOf(Resolve(family, root, column.options, table, values)));
     }
     return chart;
 }

@@ -11,7 +11,7 @@
 
 namespace melvora::chart {
 
-inline constexpr int ChartKeyCount = 17;
+inline constexpr int ChartKeyCount = PictureKeys;
 inline constexpr int ChartRoots = 12;  // c..h
 
 // One key of the small keyboard drawing, placed as on the window's keyboard picture (pixels of

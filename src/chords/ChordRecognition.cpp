@@ -9,10 +9,6 @@
 namespace melvora {
 namespace {
 
-constexpr int RootRow = 3;
-constexpr int NameRow = 1;
-constexpr int PictureKeys = 17;
-
 int TickCount(const ChordSelection& s) {
     return s.minor + s.seventh + s.majorSeventh;
 }
@@ -34,7 +30,7 @@ std::string HeldNames(const ChordTable& table, const std::vector<int>& notes) {
         const int pitchClass = note % 12;
         if (!named.insert(pitchClass).second) continue;
         if (!names.empty()) names += ',';
-        names += table.TextAt(RootRow, pitchClass + 1);
+        names += table.TextAt(ChordTable::KeyRow, pitchClass + 1);
     }
     return names;
 }
@@ -52,15 +48,16 @@ int QualityMask(const Quality& q, int root) {
     return mask;
 }
 
-ResolvedChord Resolve(const ChordTable& table, ChordSelection selection) {
+ChordValues Resolve(const ChordTable& table, ChordSelection selection) {
     ResolvedChord chord;
-    ResolveChord(selection, table, chord);
-    return chord;
+    ChordValues values;
+    ResolveChord(selection, table, chord, values);
+    return values;
 }
 
 void Describe(const ChordTable& table, int rootColumn, std::string_view suffix, Recognition& r) {
     ResolvedChord words;
-    words.chordName = table.TextAt(NameRow, rootColumn);
+    words.chordName = table.TextAt(ChordTable::NameRow, rootColumn);
     words.suffix = suffix;
     words.qualityLabel = "Dur";
     BuildResultTexts(words);
@@ -81,7 +78,7 @@ bool FindFingering(const ChordTable& table, int family, const std::vector<int>& 
     r.minor = best->selection.minor;
     r.seventh = best->selection.seventh;
     r.majorSeventh = best->selection.majorSeventh;
-    Describe(table, r.rootColumn, Resolve(table, best->selection).suffix, r);
+    Describe(table, r.rootColumn, QualityOf(Resolve(table, best->selection).quality).suffix, r);
     return true;
 }
 
@@ -94,7 +91,7 @@ bool FindFullChord(const ChordTable& table, int family, const std::vector<int>& 
             if (QualityMask(q, root) != held) continue;
             const ChordSelection asked{family, root + 1, q.ticks.minor, q.ticks.seventh,
                                        q.ticks.majorSeventh};
-            const bool offered = Resolve(table, asked).suffix == q.suffix;
+            const bool offered = Resolve(table, asked).quality == q.id;
             r.kind = offered ? RecognitionKind::FullChord : RecognitionKind::LackingQuality;
             r.rootColumn = root + 1;
             if (offered) {
@@ -111,30 +108,14 @@ bool FindFullChord(const ChordTable& table, int family, const std::vector<int>& 
 
 }  // namespace
 
-int KeyPosition(const ChordTable& table, std::string_view keyName) {
-    for (int column = 1; column <= PictureKeys; ++column)
-        if (table.TextAt(RootRow, column) == keyName) return column - 1;
-    return -1;
-}
-
-std::vector<int> KeyListPositions(const ChordTable& table, std::string_view keyList) {
-    std::vector<int> positions;
-    for (std::size_t start = 0; start <= keyList.size();) {
-        const std::size_t comma = std::min(keyList.find(',', start), keyList.size());
-        const int p = KeyPosition(table, keyList.substr(start, comma - start));
-        if (p >= 0) positions.push_back(p);
-        start = comma + 1;
-    }
-    return positions;
-}
-
 std::vector<FingeringCandidate> FamilySelections(const ChordTable& table, int family) {
     std::vector<FingeringCandidate> out;
     for (int root = 1; root <= PictureKeys; ++root) {
         for (const Ticks& t : TickChoices()) {
             if (t.majorSeventh && family != Roland) continue;
             const ChordSelection s{family, root, t.minor, t.seventh, t.majorSeventh};
-            std::vector<int> keys = KeyListPositions(table, Resolve(table, s).keyList);
+            const ChordValues values = Resolve(table, s);
+            std::vector<int> keys(values.Keys().begin(), values.Keys().end());
             std::sort(keys.begin(), keys.end());
             out.push_back({s, std::move(keys)});
         }

@@ -31,16 +31,6 @@ struct Recognition {
     std::string heldNames;  // German note names from low to high, each once, e.g. "c,e,gis"
 };
 
-// The MIDI note that the keyboard picture's lowest key c stands for; e' is this plus 16.
-inline constexpr int PictureLowestNote = 36;
-
-// Picture position 0..16 (c..e') of a key name as the chord table spells it; -1 if none.
-int KeyPosition(const ChordTable& table, std::string_view keyName);
-
-// The picture positions of the names in a key list as resolution writes it ("ais,h,c'"), in
-// the list's order; a name the picture has no key for is left out.
-std::vector<int> KeyListPositions(const ChordTable& table, std::string_view keyList);
-
 // The held MIDI notes (0..127, any order, repeats allowed) taken as a fingering of `family`, else
 // a full chord, else nothing. Fingerings are found by resolving the family's own selections.
 Recognition RecognizeChord(const ChordTable& table, int family, const std::vector<int>& notes);

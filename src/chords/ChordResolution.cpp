@@ -7,9 +7,6 @@
 namespace melvora {
 namespace {
 
-constexpr int RootRow = 3;
-constexpr int NameRow = 1;
-
 // One option step: which slots form the key list (1-based, in order, 0 ends the list), the
 // quality it gives, and the slots it flags. A step with no slots does not exist for that family.
 struct OptionStep {
@@ -61,8 +58,12 @@ const FamilyRows SlotRows[] = {
      {{}, Major, {}}},
 };
 
-void Apply(const OptionStep& step, ResolvedChord& chord) {
-    if (step.keySlots[0] == 0) return;
+// The root key alone, before any option.
+constexpr OptionStep RootOnly{{1}, Major, {1}};
+
+// Applies `step` where the family has it and returns the step that now makes the key list.
+const OptionStep* Apply(const OptionStep& step, ResolvedChord& chord, const OptionStep* last) {
+    if (step.keySlots[0] == 0) return last;
     chord.keyList.clear();
     for (int slot : step.keySlots) {
         if (slot == 0) break;
@@ -72,23 +73,32 @@ void Apply(const OptionStep& step, ResolvedChord& chord) {
     chord.suffix = QualityOf(step.quality).suffix;
     for (int slot : step.flagSlots)
         if (slot != 0) chord.slotFlags[slot - 1] = true;
+    return &step;
 }
 
 bool InTable(int family, int root) {
-    return family >= Yamaha && family <= Honer && root >= 1 && root <= 17;
+    return family >= Yamaha && family <= Honer && root >= 1 && root <= PictureKeys;
 }
 
-}  // namespace
-
-int RootInFamilyRange(int family, int root) {
-    if (!InTable(family, root)) return root;
-    const FamilyRows& rows = SlotRows[family];
-    if (root < rows.lowestRoot) return root + 12;
-    if (root > rows.highestRoot) return root - 12;
-    return root;
+// The values of the chord that `step` last made of the slot keys, on the clicked root `clicked`.
+ChordValues ValuesOf(const OptionStep& step, const ResolvedChord& chord, const ChordTable& table,
+                     int clicked) {
+    ChordValues values;
+    values.root = (clicked - 1) % 12 + 1;
+    values.quality = step.quality;
+    for (int slot : step.keySlots) {
+        if (slot == 0) break;
+        const int position = KeyPosition(table, chord.slotKeys[slot - 1]);
+        if (position >= 0) values.keys[values.keyCount++] = position;
+    }
+    return values;
 }
 
-int ResolveChord(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord) {
+// The resolution itself; the values only where they are asked for (their keys cost a search of
+// the picture's names).
+int Resolve(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord,
+            ChordValues* values) {
+    if (values) *values = ChordValues{};
     chord.keyList.clear();
     chord.chordName.clear();
     chord.suffix.clear();
@@ -103,23 +113,44 @@ int ResolveChord(const ChordSelection& selection, const ChordTable& table, Resol
     const FamilyRows& rows = SlotRows[family];
 
     // The name is the clicked root's; the keys are read an octave away where the family says.
-    chord.chordName = table.TextAt(NameRow, selection.rootIndex);
+    chord.chordName = table.TextAt(ChordTable::NameRow, selection.rootIndex);
     const int root = RootInFamilyRange(family, selection.rootIndex);
 
-    chord.slotKeys[0] = table.TextAt(RootRow, root);
+    chord.slotKeys[0] = table.TextAt(ChordTable::KeyRow, root);
     for (int slot = 1; slot < NoteSlots; ++slot)
         chord.slotKeys[slot] = table.TextAt(rows.slotRows[slot - 1], root);
 
     chord.keyList = chord.slotKeys[0];
     chord.slotFlags[0] = true;
 
-    if (selection.seventh) Apply(rows.seventh, chord);
-    if (selection.minor) Apply(rows.minor, chord);
-    if (selection.minor && selection.seventh) Apply(rows.minorSeventh, chord);
-    if (family == Roland && selection.majorSeventh) Apply(rows.majorSeventh, chord);
+    const OptionStep* last = &RootOnly;
+    if (selection.seventh) last = Apply(rows.seventh, chord, last);
+    if (selection.minor) last = Apply(rows.minor, chord, last);
+    if (selection.minor && selection.seventh) last = Apply(rows.minorSeventh, chord, last);
+    if (family == Roland && selection.majorSeventh) last = Apply(rows.majorSeventh, chord, last);
 
     BuildResultTexts(chord);
+    if (values) *values = ValuesOf(*last, chord, table, selection.rootIndex);
     return root;
+}
+
+}  // namespace
+
+int RootInFamilyRange(int family, int root) {
+    if (!InTable(family, root)) return root;
+    const FamilyRows& rows = SlotRows[family];
+    if (root < rows.lowestRoot) return root + 12;
+    if (root > rows.highestRoot) return root - 12;
+    return root;
+}
+
+int ResolveChord(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord) {
+    return Resolve(selection, table, chord, nullptr);
+}
+
+int ResolveChord(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord,
+                 ChordValues& values) {
+    return Resolve(selection, table, chord, &values);
 }
 
 void BuildResultTexts(ResolvedChord& chord) {

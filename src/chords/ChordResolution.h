@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <span>
 #include <string>
 
 #include "chords/ChordTable.h"
 #include "chords/Families.h"
+#include "chords/Qualities.h"
 
 namespace melvora {
 
@@ -32,6 +35,19 @@ struct ResolvedChord {
     std::string keysText;   // "Taste(n)\r" + key list without apostrophes
 };
 
+// The same chord as values, for what computes with it rather than shows it: a resolution fills
+// it beside the texts. Two resolutions give equal values exactly when they give the same name,
+// suffix and key list.
+struct ChordValues {
+    int root = 0;  // the chord name's column 1..12 (c..h) of the table; 0 for no chord
+    QualityId quality = QualityId::Major;
+    std::array<int, NoteSlots> keys{};  // picture positions of the key list, in its order
+    int keyCount = 0;
+
+    std::span<const int> Keys() const { return {keys.data(), static_cast<std::size_t>(keyCount)}; }
+    bool operator==(const ChordValues&) const = default;
+};
+
 // The root column `root` moved by an octave into the range `family` reads its keys in; a root
 // already in range, or a family or root outside the table, comes back unchanged.
 int RootInFamilyRange(int family, int root);
@@ -39,6 +55,9 @@ int RootInFamilyRange(int family, int root);
 // Fills `chord` for `selection` from `table`, at the selection's root moved into the family's
 // range (RootInFamilyRange), and returns that root. The selection itself is left as it is.
 int ResolveChord(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord);
+// The same, and `values` as well.
+int ResolveChord(const ChordSelection& selection, const ChordTable& table, ResolvedChord& chord,
+                 ChordValues& values);
 
 // Builds titleText, keysText and qualityLabel (the quality's word for the suffix; "Dur" for no
 // or an unknown suffix) from chordName, suffix and keyList; reads nothing else of `chord`.

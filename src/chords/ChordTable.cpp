@@ -50,6 +50,12 @@ const std::string& ChordTable::TextAt(int row, int column) const {
     return cells_[static_cast<std::size_t>(Columns * row + column)];
 }
 
+int KeyPosition(const ChordTable& table, std::string_view keyName) {
+    for (int column = 1; column <= PictureKeys; ++column)
+        if (table.TextAt(ChordTable::KeyRow, column) == keyName) return column - 1;
+    return -1;
+}
+
 ChordTable LoadChordTable() {
     ChordTable table;
     std::size_t at = ChordTable::Columns;  // the first built-in text goes to row 1, column 0

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <span>
 #include <utility>
 
 #include "chords/ChordRecognition.h"
@@ -152,11 +153,12 @@ bool MidiFeature::TakeEvent(FeatureHost& host, const FeatureEvent& event) {
     return true;
 }
 
-void MidiFeature::ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin origin) {
-    if (origin == ChordOrigin::Midi) Speak(host, SpokenResult(chord));
+void MidiFeature::ChordChosen(FeatureHost& host, ChordView chord, ChordOrigin origin) {
+    if (origin == ChordOrigin::Midi) Speak(host, SpokenResult(chord.texts));
     // A chord that came from the keyboard is not played back to it.
     if (origin != ChordOrigin::Screen || !sender_ || !choice_.sendKeys) return;
-    sender_->SendKeys(KeyListPositions(host.Chords(), chord.keyList));
+    const std::span<const int> keys = chord.values.Keys();
+    sender_->SendKeys({keys.begin(), keys.end()});
 }
 
 void MidiFeature::ShutDown(FeatureHost& host) {

@@ -66,7 +66,7 @@ public:
 
     void Start(FeatureHost& host) override;
     bool TakeEvent(FeatureHost& host, const FeatureEvent& event) override;
-    void ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin origin) override;
+    void ChordChosen(FeatureHost& host, ChordView chord, ChordOrigin origin) override;
     void ShutDown(FeatureHost& host) override;
 
     const MidiChoice& Choice() const { return choice_; }

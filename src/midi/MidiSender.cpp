@@ -5,7 +5,6 @@
 namespace melvora {
 namespace {
 
-constexpr int PictureKeys = 17;
 constexpr std::uint8_t ReleaseVelocity = 64;
 
 std::uint8_t StatusByte(int kind, int channel) {
@@ -21,7 +20,7 @@ void MidiSender::SetChannel(int channel) {
 void MidiSender::SendKeys(const std::vector<int>& positions) {
     std::vector<int> notes;
     for (int p : positions)
-        if (p >= 0 && p < PictureKeys) notes.push_back(LowestNote + p);
+        if (p >= 0 && p < PictureKeys) notes.push_back(PictureLowestNote + p);
     // The same keys while still down are let go and struck again: each click is a choice of
     // its own, which the keyboard hears as the player pressing the keys anew.
     ReleaseAll();

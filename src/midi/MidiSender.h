@@ -2,18 +2,18 @@
 
 #include <vector>
 
+#include "chords/ChordTable.h"
 #include "midi/MidiOutputPort.h"
 #include "midi/MidiTimer.h"
 
 namespace melvora {
 
-// Plays a chord's one-finger keys to the keyboard: picture position 0 (c) is MIDI note 36, e' is
-// 52; note-on with velocity 100 on the chosen channel; the keys are let go when the next chord
-// is sent or after HoldMilliseconds, whichever comes first.
+// Plays a chord's one-finger keys to the keyboard: picture position 0 (c) is MIDI note
+// PictureLowestNote (36), e' is 52; note-on with velocity 100 on the chosen channel; the keys
+// are let go when the next chord is sent or after HoldMilliseconds, whichever comes first.
 class MidiSender {
 public:
     static constexpr int HoldMilliseconds = 300;
-    static constexpr int LowestNote = 36;
     static constexpr int Velocity = 100;
 
     MidiSender(MidiOutputPort& port, MidiTimer& releaseTimer) : port_(port), timer_(releaseTimer) {}

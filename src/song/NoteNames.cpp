@@ -3,9 +3,6 @@
 namespace melvora::song {
 namespace {
 
-constexpr int NameRow = 1;
-constexpr int KeyRow = 3;
-
 // Pitch classes of the letters A..H; B is looked at on its own.
 constexpr int LetterPitch[] = {9, 10, 0, 2, 4, 5, 7, 11};
 
@@ -51,11 +48,11 @@ NoteRead ReadNote(std::string_view text, BNaming naming) {
 }
 
 std::string ChordNameOf(int pitch, const ChordTable& table) {
-    return table.TextAt(NameRow, Transposed(pitch, 0) + 1);
+    return table.TextAt(ChordTable::NameRow, Transposed(pitch, 0) + 1);
 }
 
 std::string KeyNameOf(int pitch, const ChordTable& table) {
-    return table.TextAt(KeyRow, Transposed(pitch, 0) + 1);
+    return table.TextAt(ChordTable::KeyRow, Transposed(pitch, 0) + 1);
 }
 
 int Transposed(int pitch, int semitones) {

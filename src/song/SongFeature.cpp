@@ -39,8 +39,8 @@ bool SongFeature::TakeEvent(FeatureHost& host, const FeatureEvent& event) {
     return true;
 }
 
-void SongFeature::ChordChosen(FeatureHost&, const ResolvedChord& chord, ChordOrigin origin) {
-    if (origin == ChordOrigin::Midi && !selecting_) view_.Played(chord);
+void SongFeature::ChordChosen(FeatureHost&, ChordView chord, ChordOrigin origin) {
+    if (origin == ChordOrigin::Midi && !selecting_) view_.Played(chord.values);
     view_.ChordChanged();
 }
 

@@ -21,7 +21,7 @@ public:
     // A chord was played in (as MIDI recognition selected it), or the window's chord changed
     // otherwise: the view may advance, or read the song anew for another family. Nothing
     // happens while the view was never opened.
-    virtual void Played(const ResolvedChord& chord) = 0;
+    virtual void Played(const ChordValues& chord) = 0;
     virtual void ChordChanged() = 0;
     virtual void Close() = 0;
 };
@@ -34,7 +34,7 @@ public:
 
     void Start(FeatureHost& host) override;
     bool TakeEvent(FeatureHost& host, const FeatureEvent& event) override;
-    void ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin origin) override;
+    void ChordChosen(FeatureHost& host, ChordView chord, ChordOrigin origin) override;
     void ShutDown(FeatureHost&) override { view_.Close(); }
 
 private:

@@ -30,9 +30,10 @@ std::string Reason(const ChordSymbol& symbol, QualityId played, const ChordTable
 FamilyOffer::FamilyOffer(int family, const ChordTable& table) : family_(family) {
     for (const Ticks& ticks : TickChoices()) {
         ResolvedChord chord;
-        ResolveChord({family, 1, ticks.minor, ticks.seventh, ticks.majorSeventh}, table, chord);
-        const Quality* quality = QualityOfSuffix(chord.suffix);
-        if (quality && !ticks_[IndexOf(quality->id)]) ticks_[IndexOf(quality->id)] = ticks;
+        ChordValues values;
+        ResolveChord({family, 1, ticks.minor, ticks.seventh, ticks.majorSeventh}, table, chord,
+                     values);
+        if (!ticks_[IndexOf(values.quality)]) ticks_[IndexOf(values.quality)] = ticks;
     }
 }
 
@@ -54,7 +55,7 @@ MappedChord MapChord(const ChordSymbol& symbol, const FamilyOffer& offer, const 
     }
     const Ticks& t = mapped.ticks;
     ResolveChord({offer.Family(), mapped.rootColumn, t.minor, t.seventh, t.majorSeventh}, table,
-                 mapped.chord);
+                 mapped.chord, mapped.values);
     mapped.reason = Reason(symbol, played, table);
     if (!mapped.reason.empty())
         mapped.reason = Utf8Of(mapped.written) + " \u2192 " + Utf8Of(ShownSymbol(mapped.chord)) +

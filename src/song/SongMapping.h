@@ -30,6 +30,7 @@ struct MappedChord {
     int rootColumn = 1;
     Ticks ticks;
     ResolvedChord chord;
+    ChordValues values;   // the same chord as values
     std::string written;  // the symbol read, in the program's spelling (Latin-1)
     std::string reason;   // UTF-8; empty where the family plays the symbol exactly
 };

@@ -103,14 +103,14 @@ void SoundFeature::Toggled(FeatureHost& host) {
     // missing for now keeps the choice: sound comes by itself.
     if (unavailable_) return;
     Remember(host, true);
-    if (sounding) PlayNotes(host.ShownChord());  // the chord on screen, once
+    if (sounding) PlayNotes(host.ShownChord().values);  // the chord on screen, once
 }
 
-void SoundFeature::ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin) {
-    if (wanted_ && EnsureSounding(host)) PlayNotes(chord);
+void SoundFeature::ChordChosen(FeatureHost& host, ChordView chord, ChordOrigin) {
+    if (wanted_ && EnsureSounding(host)) PlayNotes(chord.values);
 }
 
-void SoundFeature::PlayNotes(const ResolvedChord& chord) {
+void SoundFeature::PlayNotes(const ChordValues& chord) {
     const std::vector<int> notes = ChordNotes(chord);
     if (!notes.empty()) output_->PlayChord(notes);
 }

@@ -46,7 +46,7 @@ public:
 
     void Start(FeatureHost& host) override;
     bool TakeEvent(FeatureHost& host, const FeatureEvent& event) override;
-    void ChordChosen(FeatureHost& host, const ResolvedChord& chord, ChordOrigin origin) override;
+    void ChordChosen(FeatureHost& host, ChordView chord, ChordOrigin origin) override;
     void ShutDown(FeatureHost& host) override;
 
 private:
@@ -61,7 +61,7 @@ private:
     // Opens the synthesizer; false when it cannot, for now (a soundfont) or for the run.
     bool Open(FeatureHost& host);
     SoundCheck Check() const;
-    void PlayNotes(const ResolvedChord& chord);
+    void PlayNotes(const ChordValues& chord);
     void Miss(FeatureHost& host, Missing what);
     void Disable(FeatureHost& host, const char* status, const std::string& why);
     void Watch(FeatureHost& host);

@@ -14,7 +14,7 @@ Fonts LoadFonts(Toolkit& toolkit) {
 }
 
 void CreateMainWindow(Toolkit& toolkit, FontHandle displayFont) {
-    toolkit.OpenMainWindow(MainWindowId, 0, 40, 700, 500, " Melvora", 0);
+    toolkit.OpenMainWindow(MainWindowId, 0, 40, MainWindowWidth, MainWindowHeight, " Melvora", 0);
 
     toolkit.CreateCheckBox(MinorBox, 510, 30, 100, 30, "Moll");
     toolkit.SetFont(MinorBox, displayFont);

@@ -15,6 +15,10 @@ struct Fonts {
     FontHandle display = 0;  // "Times New Roman" 28
 };
 
+// The window's size; the page scales its stage from it.
+inline constexpr int MainWindowWidth = 700;
+inline constexpr int MainWindowHeight = 500;
+
 // The pale yellow ground of the result fields.
 inline constexpr int ResultBackground = Rgb(243, 240, 142);
 

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The bytes of the inbox (mv_inbox) where the page puts MIDI input and the dialog's answers.
+inline constexpr int InboxBytes = 4096;
+
 // The page's side of the features' browser backends, in WebFeatures.js. Strings are UTF-8 and
 // end with a zero byte; a string the page returns is the caller's to free().
 extern "C" {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/Shell.h"
+#include "chords/ChordTable.h"
 #include "chords/Families.h"
 #include "ui/Controls.h"
 #include "web/FeatureCalls.h"
@@ -13,7 +14,7 @@ namespace melvora::web {
 namespace {
 
 constexpr int Families = Honer + 1;
-constexpr int Roots = 17;
+constexpr int Roots = PictureKeys;
 
 // The number in `text` when it is all digits and within 0..limit, else -1.
 int Number(std::string_view text, int limit) {
@@ -36,7 +37,7 @@ AddressSelection Current(App& app) {
     Toolkit& tk = app.toolkit;
     AddressSelection s;
     s.family = tk.GetState(BrandBox);
-    s.root = app.resolved.chordName.empty() ? 0 : app.rootIndex;
+    s.root = app.values.root == 0 ? 0 : app.rootIndex;
     s.minor = tk.GetState(MinorBox) == 1;
     s.seventh = tk.GetState(SeventhBox) == 1;
     s.majorSeventh = tk.GetState(MajorSeventhBox) == 1;

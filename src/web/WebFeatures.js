@@ -1,7 +1,10 @@
 // The page's side of the features' browser backends (an Emscripten JavaScript library): local
 // storage, the synthesizer (fetched with its soundfont at the first chord, from sound.js), Web
 // MIDI and its dialog, and the chart page. What the features decide stays on the C++ side.
+// The numbers it shares with the C++ side are FeatureNumbers', which CMake writes from the
+// headers (cmake/JsNumbers.cmake).
 mergeInto(LibraryManager.library, {
+  $MVF__deps: ['$FeatureNumbers'],
   $MVF: {
     SettingLimit: 4096,
     access: null,   // the MIDIAccess the user allowed
@@ -13,7 +16,7 @@ mergeInto(LibraryManager.library, {
       return at;
     },
     inbox: function (text) {
-      stringToUTF8(text, Module['_mv_inbox'](), 4096);
+      stringToUTF8(text, Module['_mv_inbox'](), FeatureNumbers.InboxBytes);
     },
     asking: false,       // a request for access is under way
     wantsDialog: false,  // and the MIDI dialog waits for it
@@ -187,8 +190,8 @@ mergeInto(LibraryManager.library, {
     if (port && !output) {
       port.onmidimessage = function (event) {
         var bytes = event.data, inbox = Module['_mv_inbox']();
-        for (var at = 0; at < bytes.length; at += 4096) {
-          var piece = bytes.subarray(at, at + 4096);
+        for (var at = 0; at < bytes.length; at += FeatureNumbers.InboxBytes) {
+          var piece = bytes.subarray(at, at + FeatureNumbers.InboxBytes);
           HEAPU8.set(piece, inbox);
           Module['_mv_midi_input'](piece.length);
         }

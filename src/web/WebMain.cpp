@@ -32,7 +32,7 @@ melvora::App& Program() {
 }
 
 // Where the page puts bytes and texts for the calls below.
-unsigned char inbox[4096];
+unsigned char inbox[InboxBytes];
 
 }  // namespace
 

@@ -18,6 +18,7 @@ using Log = std::vector<std::string>;
 struct Heard {
     std::string title;
     std::string firstSlotKey;
+    ChordValues values;
     ChordOrigin origin;
 };
 
@@ -44,8 +45,8 @@ public:
         if (event.kind == MidiInputEvent && request) host.SelectChord(*request);
         return true;
     }
-    void ChordChosen(FeatureHost&, const ResolvedChord& chord, ChordOrigin origin) override {
-        heard.push_back({chord.titleText, chord.slotKeys[0], origin});
+    void ChordChosen(FeatureHost&, ChordView chord, ChordOrigin origin) override {
+        heard.push_back({chord.texts.titleText, chord.texts.slotKeys[0], chord.values, origin});
     }
     void ShutDown(FeatureHost&) override {
         windowOpenAtShutDown = fake_.windowOpen;
@@ -156,7 +157,10 @@ TEST(Features, HearEveryResolvedChordWithItsOriginAfterTheScreenShowsIt) {
     EXPECT_EQ(feature.heard[0].title, "QTB-Akkord\rE");
     EXPECT_EQ(feature.heard[0].firstSlotKey, "e");  // the record before the refresh emptied it
     EXPECT_EQ(feature.heard[0].origin, ChordOrigin::Screen);
+    // The same chords as values: root e (column 5), the keys at picture positions.
+    EXPECT_EQ(feature.heard[0].values, (ChordValues{5, QualityId::Major, {4}, 1}));
     EXPECT_EQ(feature.heard[1].title, "QTB-Akkord\rEm");
+    EXPECT_EQ(feature.heard[1].values, (ChordValues{5, QualityId::Minor, {3, 4}, 2}));
     EXPECT_EQ(feature.heard[1].origin, ChordOrigin::Midi);
     EXPECT_EQ(h.Text(ChordTitleField), "QTB-Akkord\rEm");
 }

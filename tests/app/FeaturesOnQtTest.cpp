@@ -28,8 +28,8 @@ public:
         if (event.kind == MidiInputEvent) host.SelectChord(ChordRequest{5, true, false, false});
         return true;
     }
-    void ChordChosen(FeatureHost&, const ResolvedChord& chord, ChordOrigin origin) override {
-        heard.emplace_back(chord.titleText, origin);
+    void ChordChosen(FeatureHost&, ChordView chord, ChordOrigin origin) override {
+        heard.emplace_back(chord.texts.titleText, origin);
     }
     void ShutDown(FeatureHost&) override {}
 

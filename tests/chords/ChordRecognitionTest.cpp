@@ -19,9 +19,9 @@ const ChordTable& Table() {
 
 // The picture's keys from c to e' and the names of the twelve pitch classes, written out here so
 // the expectations do not come from the code under test.
-const std::array<std::string, 17> PictureKeys = {"c",   "cis",  "d",   "dis",  "e",   "f",
-                                                 "fis", "g",    "gis", "a",    "ais", "h",
-                                                 "c'",  "cis'", "d'",  "dis'", "e'"};
+const std::array<std::string, 17> KeyNames = {"c",   "cis",  "d",   "dis",  "e",   "f",
+                                              "fis", "g",    "gis", "a",    "ais", "h",
+                                              "c'",  "cis'", "d'",  "dis'", "e'"};
 const std::array<std::string, 12> NoteNames = {"c",   "cis", "d",   "dis", "e",   "f",
                                                "fis", "g",   "gis", "a",   "ais", "h"};
 const std::array<std::string, 12> ChordNames = {"C",   "Cis", "D",   "Dis", "E",   "F",
@@ -38,9 +38,9 @@ std::vector<int> PositionsOf(const std::string& keyList) {
     while (start <= keyList.size()) {
         std::size_t end = std::min(keyList.find(',', start), keyList.size());
         const std::string name = keyList.substr(start, end - start);
-        const auto it = std::find(PictureKeys.begin(), PictureKeys.end(), name);
-        EXPECT_NE(it, PictureKeys.end()) << name;
-        positions.push_back(static_cast<int>(it - PictureKeys.begin()));
+        const auto it = std::find(KeyNames.begin(), KeyNames.end(), name);
+        EXPECT_NE(it, KeyNames.end()) << name;
+        positions.push_back(static_cast<int>(it - KeyNames.begin()));
         start = end + 1;
     }
     std::sort(positions.begin(), positions.end());
@@ -347,27 +347,9 @@ TEST(ChordRecognition, SameShapeMeansSameRootPitchAndTicks) {
 }
 
 TEST(ChordRecognition, KeyPositionsFollowThePicture) {
-    for (int p = 0; p < 17; ++p) EXPECT_EQ(KeyPosition(Table(), PictureKeys[p]), p);
+    for (int p = 0; p < 17; ++p) EXPECT_EQ(KeyPosition(Table(), KeyNames[p]), p);
     EXPECT_EQ(KeyPosition(Table(), "f'"), -1);
     EXPECT_EQ(KeyPosition(Table(), ""), -1);
-}
-
-// The one parser of key lists: the MIDI output sends keys in the list's order, recognition
-// sorts them itself.
-TEST(ChordRecognition, KeyListPositionsInTheListsOrder) {
-    const std::pair<const char*, std::vector<int>> cases[] = {
-        {"ais,h,c'", {10, 11, 12}},
-        {"c',ais", {12, 10}},
-        {"e'", {16}},
-        {"", {}},
-        {"c,,e", {0, 4}},
-        {"c,f',e", {0, 4}},
-        {"c,", {0}},
-        {",d", {2}},
-        {"C,e", {4}},
-    };
-    for (const auto& [list, positions] : cases)
-        EXPECT_EQ(KeyListPositions(Table(), list), positions) << '"' << list << '"';
 }
 
 }  // namespace

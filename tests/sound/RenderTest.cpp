@@ -58,21 +58,28 @@ protected:
     std::vector<float> mono;
 };
 
-struct Quality {
+using enum QualityId;
+
+struct Sounded {
+    QualityId quality;
     const char* word;
     std::vector<int> intervals;  // semitones above the root, as the quality names them
 };
 
-const Quality Qualities[] = {
-    {"Dur", {0, 4, 7}},       {"Moll", {0, 3, 7}},     {"Sept.", {0, 4, 7, 10}},
-    {"Moll7", {0, 3, 7, 10}}, {"Maj7", {0, 4, 7, 11}}, {"Moll\xB0", {0, 3, 6}},
+const Sounded Kinds[] = {
+    {Major, "Dur", {0, 4, 7}},
+    {Minor, "Moll", {0, 3, 7}},
+    {Seventh, "Sept.", {0, 4, 7, 10}},
+    {MinorSeventh, "Moll7", {0, 3, 7, 10}},
+    {MajorSeventh, "Maj7", {0, 4, 7, 11}},
+    {Diminished, "Moll\xB0", {0, 3, 6}},
 };
 
 // Root columns c, f, h and e' (the last sounds as e in the octave from 48).
 const int RootColumns[] = {1, 6, 12, 17};
 
 TEST_F(Rendered, EveryQualitySoundsItsNotesAndNoOthers) {
-    for (const Quality& quality : Qualities) {
+    for (const Sounded& quality : Kinds) {
         for (int column : RootColumns) {
             const int root = 48 + (column - 1) % 12;
             SCOPED_TRACE(std::string(quality.word) + " on column " + std::to_string(column));
@@ -80,7 +87,7 @@ TEST_F(Rendered, EveryQualitySoundsItsNotesAndNoOthers) {
             for (int step : quality.intervals) classes.insert((root + step) % 12);
 
             mono.clear();
-            synth->PlayChord(VoiceChord(column, quality.word));
+            synth->PlayChord(VoiceChord(column, quality.quality));
             Advance(1000);
 
             // The chord's fundamentals, and every semitone from half an octave below the root
@@ -101,7 +108,7 @@ TEST_F(Rendered, EveryQualitySoundsItsNotesAndNoOthers) {
 }
 
 TEST_F(Rendered, AChordIsReleasedAfterAboutOnePointTwoSeconds) {
-    synth->PlayChord(VoiceChord(1, "Dur"));
+    synth->PlayChord(VoiceChord(1, Major));
     Advance(3000);
     const double start = Rms(Window(100, 400));
     const double beforeRelease = Rms(Window(1000, 1150));
@@ -114,9 +121,9 @@ TEST_F(Rendered, AChordIsReleasedAfterAboutOnePointTwoSeconds) {
 
 TEST_F(Rendered, ANewChordEndsTheOneBefore) {
     // C major, then F sharp major: no pitch class in common.
-    synth->PlayChord(VoiceChord(1, "Dur"));
+    synth->PlayChord(VoiceChord(1, Major));
     Advance(400);
-    synth->PlayChord(VoiceChord(7, "Dur"));
+    synth->PlayChord(VoiceChord(7, Major));
     Advance(1000);
     for (int old : {48, 52, 55}) {
         for (int now : {54, 58, 61}) {
@@ -129,13 +136,13 @@ TEST_F(Rendered, ANewChordEndsTheOneBefore) {
 TEST_F(Rendered, ANoteSharedWithTheChordBeforeKeepsSounding) {
     // C major, then C minor 1 s later: the earlier chord's release, due at 1.2 s, must not end
     // the c and g that the new chord strikes again. Measured against C minor struck alone.
-    synth->PlayChord(VoiceChord(1, "Dur"));
+    synth->PlayChord(VoiceChord(1, Major));
     Advance(1000);
-    synth->PlayChord(VoiceChord(1, "Moll"));
+    synth->PlayChord(VoiceChord(1, Minor));
     Advance(800);
     const std::vector<float> again = std::exchange(mono, {});
     SetUp();
-    synth->PlayChord(VoiceChord(1, "Moll"));
+    synth->PlayChord(VoiceChord(1, Minor));
     Advance(800);
     const std::vector<float> alone = std::exchange(mono, {});
     for (int shared : {48, 55}) {
@@ -146,7 +153,7 @@ TEST_F(Rendered, ANoteSharedWithTheChordBeforeKeepsSounding) {
 }
 
 TEST_F(Rendered, StopAllSilencesAtOnce) {
-    synth->PlayChord(VoiceChord(1, "Maj7"));
+    synth->PlayChord(VoiceChord(1, MajorSeventh));
     Advance(300);
     synth->StopAll();
     Advance(300);
@@ -155,11 +162,11 @@ TEST_F(Rendered, StopAllSilencesAtOnce) {
 }
 
 TEST_F(Rendered, CloseEndsTheSoundForGood) {
-    synth->PlayChord(VoiceChord(1, "Dur"));
+    synth->PlayChord(VoiceChord(1, Major));
     Advance(100);
     synth->Close();
     EXPECT_FALSE(synth->Available());
-    synth->PlayChord(VoiceChord(1, "Dur"));
+    synth->PlayChord(VoiceChord(1, Major));
     Advance(200);
     EXPECT_EQ(Rms(Window(100, 300)), 0.0);
 }

@@ -148,7 +148,7 @@ public:
                 lit += (lit.empty() ? "" : ",") + std::to_string(p.id);
         // Off the labels: a third into the part, where no label of the keyboard lies.
         std::string notes;
-        for (int note : ChordNotes(app_.resolved))
+        for (int note : ChordNotes(app_.values))
             notes += (notes.empty() ? "" : ",") + std::to_string(note);
         Print("{\"do\":\"click\",\"id\":" + std::to_string(part.id) + ",\"x\":" +
                   std::to_string(c.x + c.w / 2) + ",\"y\":" + std::to_string(c.y + c.h / 3) + "}",

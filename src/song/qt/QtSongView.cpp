@@ -34,7 +34,7 @@ bool QtSongView::Shown() const {
     return dialog_ && dialog_->isVisible();
 }
 
-void QtSongView::Played(const ResolvedChord& chord) {
+void QtSongView::Played(const ChordValues& chord) {
     if (Shown()) dialog_->Played(chord);
 }
 

@@ -24,7 +24,7 @@ public:
     ~QtSongView() override { Close(); }
 
     void Open(const Hooks& hooks, const ChordTable& table) override;
-    void Played(const ResolvedChord& chord) override;
+    void Played(const ChordValues& chord) override;
     void ChordChanged() override;
     void Close() override;
 

@@ -306,10 +306,11 @@ void SongDialog::ChooseStep(int step) {
     if (step >= 0 && step < static_cast<int>(song_.steps.size())) Choose(step, true);
 }
 
-void SongDialog::Played(const ResolvedChord& chord) {
+void SongDialog::Played(const ChordValues& chord) {
     if (current_ < 0) return;
-    const auto& step = song_.steps[static_cast<std::size_t>(current_)];
-    if (ShownSymbol(chord) != ShownSymbol(step.mapped.chord)) return;
+    const ChordValues& step = song_.steps[static_cast<std::size_t>(current_)].mapped.values;
+    // The chord the step names, whichever keys played it.
+    if (chord.root != step.root || chord.quality != step.quality) return;
     if (current_ + 1 < static_cast<int>(song_.steps.size())) return Choose(current_ + 1, true);
     ShowPractise(true);
 }

@@ -33,7 +33,7 @@ public:
                QWidget* parent = nullptr, std::filesystem::path printModule = {});
 
     // A chord played in: the step it is advances to the next.
-    void Played(const ResolvedChord& chord);
+    void Played(const ChordValues& chord);
     // Reads the song anew where the window's family changed.
     void FollowFamily();
 

@@ -74,12 +74,12 @@ public:
     // Kinds of controls, as the page's library knows them.
     enum Kind : int {
         CheckBox = 1,
-        Button,
-        GroupBox,
-        SunkenFrame,
-        TextField,
-        DropDownList,
-        Picture
+        Button = 2,
+        GroupBox = 3,
+        SunkenFrame = 4,
+        TextField = 5,
+        DropDownList = 6,
+        Picture = 7,
     };
 
 private:

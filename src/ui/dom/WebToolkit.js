@@ -1,10 +1,11 @@
 // The page's side of the web toolkit (an Emscripten JavaScript library): each function makes or
 // changes one DOM element of the stage, and each DOM event goes back to the C++ side, which runs
 // the program's event step. Nothing here knows what a control means to the program.
+// The numbers it shares with the C++ side are ToolkitNumbers', which CMake writes from the
+// headers (cmake/JsNumbers.cmake).
 mergeInto(LibraryManager.library, {
+  $MV__deps: ['$ToolkitNumbers'],
   $MV: {
-    ControlEvent: 13100,
-    TimerEvent: 13200,
     els: {},        // element by control id
     inputs: {},     // the form control of a check box (its label is in els)
     rects: {},
@@ -28,38 +29,39 @@ mergeInto(LibraryManager.library, {
     drawn: {},
     drawnGroup: null,
     deliver: function (id, value) {
-      Module['_mv_deliver'](MV.ControlEvent, id, value);
+      Module['_mv_deliver'](ToolkitNumbers.ControlEvent, id, value);
     },
     // A new element of the kind, without its listeners.
     shape: function (id, kind, flags) {
-      var el;
+      var el, K = ToolkitNumbers;
       switch (kind) {
-        case 1:  // check box
+        case K.CheckBox:
           el = document.createElement('label');
           el.className = 'checkbox';
           el.appendChild(document.createElement('input')).type = 'checkbox';
           el.appendChild(document.createElement('span'));
           break;
-        case 2:  // push button
+        case K.Button:
           el = document.createElement('button');
           el.type = 'button';
           break;
-        case 3:  // group box with caption
-        case 4:  // sunken frame
+        case K.GroupBox:  // with its caption
+        case K.SunkenFrame:
           el = document.createElement('div');
-          el.className = kind == 3 ? 'groupbox' : 'sunken';
+          el.className = kind == K.GroupBox ? 'groupbox' : 'sunken';
           el.setAttribute('aria-hidden', 'true');
-          if (kind == 3) el.appendChild(document.createElement('span'));
+          if (kind == K.GroupBox) el.appendChild(document.createElement('span'));
           break;
-        case 5:  // text field: read where it stands; what changes is said by the live region
+        case K.TextField:  // read where it stands; what changes is said by the live region
           el = document.createElement('div');
-          el.className = 'field' + (flags & 1 ? ' centred' : '') + (flags & 0x20000 ? ' sunken' : '');
+          el.className = 'field' + (flags & K.TextCentred ? ' centred' : '') +
+              (flags & K.TextSunkenBorder ? ' sunken' : '');
           if (MV.silent[id]) el.setAttribute('aria-hidden', 'true');
           break;
-        case 6:  // drop-down list
+        case K.DropDownList:
           el = document.createElement('select');
           break;
-        case 7:  // picture
+        case K.Picture:
           el = document.createElement('img');
           el.className = 'picture';
           el.draggable = false;
@@ -75,20 +77,21 @@ mergeInto(LibraryManager.library, {
     },
     // The element's events to the program.
     wire: function (el, id, kind) {
+      var K = ToolkitNumbers;
       switch (kind) {
-        case 1:
+        case K.CheckBox:
           var input = MV.inputs[id] = el.querySelector('input');
           input.addEventListener('click', function () { MV.deliver(id, input.checked ? 1 : 0); });
           break;
-        case 2:
+        case K.Button:
           el.addEventListener('click', function () { MV.deliver(id, 0); });
           break;
-        case 6:
+        case K.DropDownList:
           ['change', 'focus', 'blur'].forEach(function (type) {
             el.addEventListener(type, function () { MV.deliver(id, el.selectedIndex); });
           });
           break;
-        case 7:
+        case K.Picture:
           el.addEventListener('pointerdown', function (e) {
             if (e.button == 0) MV.deliver(id, 0);
           });
@@ -246,7 +249,7 @@ mergeInto(LibraryManager.library, {
   },
   mv_colour__deps: ['$MV'],
   mv_colour: function (id, which, colour) {
-    MV.els[id].style[which == 1 ? 'color' : 'backgroundColor'] = MV.colour(colour);
+    MV.els[id].style[which == ToolkitNumbers.ColorText ? 'color' : 'backgroundColor'] = MV.colour(colour);
   },
   mv_hidden__deps: ['$MV'],
   mv_hidden: function (id, hidden) { MV.els[id].hidden = !!hidden; },
@@ -340,7 +343,7 @@ mergeInto(LibraryManager.library, {
     if (milliseconds < 0) return;
     MV.timers[timerId] = setTimeout(function () {
       delete MV.timers[timerId];
-      Module['_mv_deliver'](MV.TimerEvent, timerId, 0);
+      Module['_mv_deliver'](ToolkitNumbers.TimerEvent, timerId, 0);
     }, milliseconds);
   },
   mv_ready__deps: ['$MV'],
