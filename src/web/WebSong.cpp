@@ -230,10 +230,11 @@ void WebSongDialog::Move(int delta) {
 
 // The chord played is compared as the window shows it: one-finger keys and a full chord of
 // the same name count alike.
-void WebSongDialog::Played(const ResolvedChord& chord) {
+void WebSongDialog::Played(const ChordValues& chord) {
     if (!shown_ || current_ < 0) return;
-    const song::SongStep& step = song_.steps[static_cast<std::size_t>(current_)];
-    if (song::ShownSymbol(chord) != song::ShownSymbol(step.mapped.chord)) return;
+    const ChordValues& step = song_.steps[static_cast<std::size_t>(current_)].mapped.values;
+    // The chord the step names, whichever keys played it.
+    if (chord.root != step.root || chord.quality != step.quality) return;
     if (current_ + 1 < static_cast<int>(song_.steps.size())) {
         Mark(current_ + 1, true);
         const ResolvedChord& next = song_.steps[static_cast<std::size_t>(current_)].mapped.chord;

@@ -33,7 +33,7 @@ public:
     void SayWith(std::function<void(const std::string&)> say) { say_ = std::move(say); }
 
     void Open(const Hooks& hooks, const ChordTable& table) override;
-    void Played(const ResolvedChord& chord) override;
+    void Played(const ChordValues& chord) override;
     void ChordChanged() override;
     void Close() override;
 
