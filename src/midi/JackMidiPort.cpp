@@ -94,6 +94,7 @@ public:
         jack_client_t* client = Take();
         if (!client) return;
         if (!lost_) Drain();
+        SharedLock::Hold opening(JackMidiClientLock());
         jack_deactivate(client);
         jack_client_close(client);
     }
@@ -132,6 +133,7 @@ public:
 private:
     // A new client with both ports, active; false when no server answers.
     bool Connect() {
+        SharedLock::Hold opening(JackMidiClientLock());
         jack_client_t* client = jack_client_open(ClientName, JackNoStartServer, nullptr);
         if (!client) return false;
         jack_port_t* in =
@@ -289,7 +291,10 @@ private:
     }
 
     void LookForServer() {
-        if (jack_client_t* dead = Take()) jack_client_close(dead);
+        if (jack_client_t* dead = Take()) {
+            SharedLock::Hold closing(JackMidiClientLock());
+            jack_client_close(dead);
+        }
         onNotice_(Notice::ServerLost);
         while (!stop_) {
             timespec until{};
@@ -333,6 +338,11 @@ private:
 
 std::unique_ptr<MidiPort> MakeJackMidiPort() {
     return std::make_unique<JackMidiPort>();
+}
+
+SharedLock& JackMidiClientLock() {
+    static SharedLock lock;
+    return lock;
 }
 
 }  // namespace melvora

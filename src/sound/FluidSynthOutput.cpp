@@ -146,7 +146,22 @@ std::string FirstSoundfont(const std::vector<std::string>& paths, std::string& u
     return {};
 }
 
+fluid_audio_driver_t* OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth) {
+    SharedLock::Hold opening(AudioDriverLock());
+    return new_fluid_audio_driver(settings, synth);
+}
+
+void CloseDriver(fluid_audio_driver_t* driver) {
+    SharedLock::Hold closing(AudioDriverLock());
+    delete_fluid_audio_driver(driver);
+}
+
 }  // namespace
+
+SharedLock& AudioDriverLock() {
+    static SharedLock lock;
+    return lock;
+}
 
 FluidSynthOutput::FluidSynthOutput(const SoundOptions& options) : drivers_(options.drivers) {
     QuietLibraries quiet;
@@ -208,7 +223,7 @@ bool FluidSynthOutput::StartSynth(const SoundOptions& options) {
 bool FluidSynthOutput::StartDriver(std::span<const std::string> drivers) {
     for (const auto& name : drivers) {
         fluid_settings_setstr(settings_, "audio.driver", name.c_str());
-        driver_ = new_fluid_audio_driver(settings_, synth_);
+        driver_ = OpenDriver(settings_, synth_);
         if (driver_ != nullptr) {
             // Counted after: what went wrong while it opened (a port JACK would not connect)
             // did not stop it.
@@ -232,7 +247,7 @@ bool FluidSynthOutput::KeepPlaying(Retry retry) {
     QuietLibraries quiet;
     if (driver_ != nullptr) {
         // Its thread has ended with the error (or ends now); the synthesizer stays as it is.
-        delete_fluid_audio_driver(driver_);
+        CloseDriver(driver_);
         driver_ = nullptr;
     }
     // What was sounding when the driver went would otherwise go on where a new one starts.
@@ -289,7 +304,7 @@ void FluidSynthOutput::Render(std::span<float> interleavedStereo) {
 void FluidSynthOutput::Close() {
     StopAll();
     // The driver goes first: it stops the audio thread that renders the synthesizer.
-    if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
+    if (driver_ != nullptr) CloseDriver(driver_);
     if (sequencer_ != nullptr) delete_fluid_sequencer(sequencer_);
     if (synth_ != nullptr) delete_fluid_synth(synth_);
     if (settings_ != nullptr) delete_fluid_settings(settings_);

@@ -62,6 +62,10 @@ int KeepPlaying(MelvoraSound* sound, int anyDriver) noexcept {
     return sound->output.KeepPlaying(anyDriver ? Retry::AnyDriver : Retry::LostDriver) ? 1 : 0;
 }
 
+void ShareClientLock(void (*lock)(void*), void (*unlock)(void*), void* user) noexcept {
+    melvora::AudioDriverLock().Share(lock, unlock, user);
+}
+
 const MelvoraSoundModule Table = {
     .header = {MelvoraSoundModuleAbi},
     .open = Open,
@@ -73,6 +77,7 @@ const MelvoraSoundModule Table = {
     .stopAll = StopAll,
     .close = Close,
     .keepPlaying = KeepPlaying,
+    .shareClientLock = ShareClientLock,
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 extern "C" {
 #endif
 
-enum { MelvoraSoundModuleAbi = 1 };
+enum { MelvoraSoundModuleAbi = 2 };
 #define MELVORA_SOUND_MODULE_ENTRY "MelvoraSoundEntry"
 
 typedef struct MelvoraSound MelvoraSound;
@@ -38,12 +38,17 @@ typedef struct MelvoraSoundModule {
     /* Whether the driver plays, opening one again once it was lost: with anyDriver 0 the one
      * lost only, else the first of all that opens. */
     int (*keepPlaying)(MelvoraSound* sound, int anyDriver);
+    /* The program's lock for opening and closing JACK clients, which every module of the process
+     * takes around its own (libjack does not survive two threads doing so at once): held here
+     * around opening and closing an audio driver, of any kind. Shared before the first open;
+     * the first one shared is kept. Without one the module takes none. */
+    void (*shareClientLock)(void (*lock)(void*), void (*unlock)(void*), void* user);
 } MelvoraSoundModule;
 
 #ifdef __cplusplus
 }
 
-static_assert(MelvoraSoundModuleAbi == 1, "the records below are version 1's");
+static_assert(MelvoraSoundModuleAbi == 2, "the records below are version 2's");
 MELVORA_ABI_FIRST(MelvoraSoundOptions, soundfonts, const MelvoraText*);
 MELVORA_ABI_NEXT(MelvoraSoundOptions, soundfonts, soundfontCount, size_t);
 MELVORA_ABI_NEXT(MelvoraSoundOptions, soundfontCount, drivers, const MelvoraText*);
@@ -62,5 +67,7 @@ MELVORA_ABI_NEXT(MelvoraSoundModule, driverName, playChord,
 MELVORA_ABI_NEXT(MelvoraSoundModule, playChord, stopAll, void (*)(MelvoraSound*));
 MELVORA_ABI_NEXT(MelvoraSoundModule, stopAll, close, void (*)(MelvoraSound*));
 MELVORA_ABI_NEXT(MelvoraSoundModule, close, keepPlaying, int (*)(MelvoraSound*, int));
-MELVORA_ABI_LAST(MelvoraSoundModule, keepPlaying);
+MELVORA_ABI_NEXT(MelvoraSoundModule, keepPlaying, shareClientLock,
+                 void (*)(void (*)(void*), void (*)(void*), void*));
+MELVORA_ABI_LAST(MelvoraSoundModule, shareClientLock);
 #endif
