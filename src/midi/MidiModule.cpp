@@ -149,7 +149,7 @@ std::unique_ptr<MidiPort> OpenMidiModule(MidiPort::InputHandler onInput,
     }
     const MelvoraMidiModule& table = *TableOf<MelvoraMidiModule>(load);
     const JackClientLock& lock = TheJackClientLock();
-    table.shareClientLock(lock.lock, lock.unlock, lock.user);
+    table.shareClientLock(lock.lock, lock.unlock, lock.died, lock.user);
     auto port = std::make_unique<ModulePort>(table, std::move(onInput), std::move(onNotice));
     if (!port->OpenFirst(why)) return nullptr;
     return port;

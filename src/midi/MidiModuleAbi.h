@@ -44,11 +44,14 @@ typedef struct MelvoraMidiModule {
     void (*inputFeeds)(MelvoraMidiPort* port, MelvoraTakeText take, void* user);
     void (*send)(MelvoraMidiPort* port, const uint8_t* bytes, size_t count);
     /* The program's lock for opening and closing JACK clients, which every module of the process
-     * takes around its own (libjack does not survive two threads doing so at once); `lock` and
-     * `unlock` are called with `user` on any of the module's threads, and never while the
-     * module waits for another thread or calls back. Shared before the first open; the first
-     * one shared is kept. Without one the module takes none. */
-    void (*shareClientLock)(void (*lock)(void*), void (*unlock)(void*), void* user);
+     * takes around its own (libjack does not survive two threads doing so at once): `lock`
+     * answers how many clients of the process lost their server and are still open (none is
+     * opened then), `unlock` takes 1 when such a client was closed, and `died` (no lock needed,
+     * from libjack's thread) tells of one. All are called with `user` on any of the module's
+     * threads, never while the module waits for another thread or calls back. Shared before
+     * the first open; the first one shared is kept. Without one the module takes none. */
+    void (*shareClientLock)(int (*lock)(void*), void (*unlock)(void*, int), void (*died)(void*),
+                            void* user);
 } MelvoraMidiModule;
 
 #ifdef __cplusplus
@@ -80,6 +83,6 @@ MELVORA_ABI_NEXT(MelvoraMidiModule, tellsChanges, inputFeeds,
 MELVORA_ABI_NEXT(MelvoraMidiModule, inputFeeds, send,
                  void (*)(MelvoraMidiPort*, const uint8_t*, size_t));
 MELVORA_ABI_NEXT(MelvoraMidiModule, send, shareClientLock,
-                 void (*)(void (*)(void*), void (*)(void*), void*));
+                 void (*)(int (*)(void*), void (*)(void*, int), void (*)(void*), void*));
 MELVORA_ABI_LAST(MelvoraMidiModule, shareClientLock);
 #endif

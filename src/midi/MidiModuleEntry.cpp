@@ -98,8 +98,9 @@ void Send(MelvoraMidiPort* h, const std::uint8_t* bytes, std::size_t count) noex
     h->port->Send(std::vector<std::uint8_t>(bytes, bytes + count));
 }
 
-void ShareClientLock(void (*lock)(void*), void (*unlock)(void*), void* user) noexcept {
-    melvora::JackMidiClientLock().Share(lock, unlock, user);
+void ShareClientLock(int (*lock)(void*), void (*unlock)(void*, int), void (*died)(void*),
+                     void* user) noexcept {
+    melvora::JackMidiClientLock().Share(lock, unlock, died, user);
 }
 
 const MelvoraMidiModule Table = {

@@ -62,8 +62,9 @@ int KeepPlaying(MelvoraSound* sound, int anyDriver) noexcept {
     return sound->output.KeepPlaying(anyDriver ? Retry::AnyDriver : Retry::LostDriver) ? 1 : 0;
 }
 
-void ShareClientLock(void (*lock)(void*), void (*unlock)(void*), void* user) noexcept {
-    melvora::AudioDriverLock().Share(lock, unlock, user);
+void ShareClientLock(int (*lock)(void*), void (*unlock)(void*, int), void (*died)(void*),
+                     void* user) noexcept {
+    melvora::AudioDriverLock().Share(lock, unlock, died, user);
 }
 
 const MelvoraSoundModule Table = {

@@ -94,7 +94,7 @@ std::unique_ptr<SoundOutput> OpenSoundOutput(const SoundOptions& options) {
     if (!load.table) return UnavailableOutput(load.problem);
     const MelvoraSoundModule& module = *TableOf<MelvoraSoundModule>(load);
     const JackClientLock& lock = TheJackClientLock();
-    module.shareClientLock(lock.lock, lock.unlock, lock.user);
+    module.shareClientLock(lock.lock, lock.unlock, lock.died, lock.user);
     const std::vector<MelvoraText> fonts = Texts(options.soundfonts);
     const std::vector<MelvoraText> drivers = Texts(options.drivers);
     const MelvoraSoundOptions given{fonts.data(), fonts.size(), drivers.data(), drivers.size()};

@@ -38,11 +38,12 @@ typedef struct MelvoraSoundModule {
     /* Whether the driver plays, opening one again once it was lost: with anyDriver 0 the one
      * lost only, else the first of all that opens. */
     int (*keepPlaying)(MelvoraSound* sound, int anyDriver);
-    /* The program's lock for opening and closing JACK clients, which every module of the process
-     * takes around its own (libjack does not survive two threads doing so at once): held here
-     * around opening and closing an audio driver, of any kind. Shared before the first open;
-     * the first one shared is kept. Without one the module takes none. */
-    void (*shareClientLock)(void (*lock)(void*), void (*unlock)(void*), void* user);
+    /* The program's lock for opening and closing JACK clients, as the MIDI module's table has
+     * it: held here around opening and closing an audio driver, of any kind; `died` called
+     * when a JACK driver lost its server. Shared before the first open; the first one shared is
+     * kept. Without one the module takes none. */
+    void (*shareClientLock)(int (*lock)(void*), void (*unlock)(void*, int), void (*died)(void*),
+                            void* user);
 } MelvoraSoundModule;
 
 #ifdef __cplusplus
@@ -68,6 +69,6 @@ MELVORA_ABI_NEXT(MelvoraSoundModule, playChord, stopAll, void (*)(MelvoraSound*)
 MELVORA_ABI_NEXT(MelvoraSoundModule, stopAll, close, void (*)(MelvoraSound*));
 MELVORA_ABI_NEXT(MelvoraSoundModule, close, keepPlaying, int (*)(MelvoraSound*, int));
 MELVORA_ABI_NEXT(MelvoraSoundModule, keepPlaying, shareClientLock,
-                 void (*)(void (*)(void*), void (*)(void*), void*));
+                 void (*)(int (*)(void*), void (*)(void*, int), void (*)(void*), void*));
 MELVORA_ABI_LAST(MelvoraSoundModule, shareClientLock);
 #endif
