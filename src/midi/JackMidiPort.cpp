@@ -94,8 +94,9 @@ public:
         jack_client_t* client = Take();
         if (!client) return;
         if (!lost_) Drain();
+        SharedLock::Hold closing(JackMidiClientLock());
         jack_deactivate(client);
-        jack_client_close(client);
+        CloseClient(client, closing);
     }
 
     std::string SystemName() const override { return "JACK"; }
@@ -132,6 +133,8 @@ public:
 private:
     // A new client with both ports, active; false when no server answers.
     bool Connect() {
+        SharedLock::Hold opening(JackMidiClientLock());
+        if (!opening.MayOpen()) return false;
         jack_client_t* client = jack_client_open(ClientName, JackNoStartServer, nullptr);
         if (!client) return false;
         jack_port_t* in =
@@ -139,7 +142,7 @@ private:
         jack_port_t* out =
             jack_port_register(client, OutputName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         if (!in || !out) {
-            jack_client_close(client);
+            CloseClient(client, opening);
             return false;
         }
         std::lock_guard<std::mutex> hold(lock_);
@@ -152,7 +155,7 @@ private:
         jack_set_port_connect_callback(client, &JackMidiPort::PortConnected, this);
         lost_ = false;
         if (jack_activate(client) != 0) {
-            jack_client_close(client);
+            CloseClient(client, opening);
             return false;
         }
         client_ = client;
@@ -160,6 +163,12 @@ private:
         source_.clear();
         destination_.clear();
         return true;
+    }
+
+    // Closes the client under `hold`, counting it as closed when its death was told.
+    void CloseClient(jack_client_t* client, SharedLock::Hold& hold) {
+        jack_client_close(client);
+        if (toldDead_.exchange(false)) hold.Buried();
     }
 
     jack_client_t* Take() {
@@ -247,6 +256,7 @@ private:
     static void Shutdown(jack_status_t, const char*, void* self) {
         auto* port = static_cast<JackMidiPort*>(self);
         port->lost_ = true;
+        if (!port->toldDead_.exchange(true)) JackMidiClientLock().Died();
         sem_post(&port->wake_);
     }
     static void PortRegistered(jack_port_id_t, int, void* self) { Changed(self); }
@@ -289,7 +299,10 @@ private:
     }
 
     void LookForServer() {
-        if (jack_client_t* dead = Take()) jack_client_close(dead);
+        if (jack_client_t* dead = Take()) {
+            SharedLock::Hold closing(JackMidiClientLock());
+            CloseClient(dead, closing);
+        }
         onNotice_(Notice::ServerLost);
         while (!stop_) {
             timespec until{};
@@ -318,6 +331,7 @@ private:
     jack_ringbuffer_t* outRing_ = nullptr;
     sem_t wake_;
     std::atomic<bool> stop_{false}, lost_{false};
+    std::atomic<bool> toldDead_{false};  // the client's death told to the shared lock
     std::atomic<unsigned> cycles_{0};
     // Changes of ports and connections: how many came, in which period the last, whether one
     // waits to be told (for the cycle); how many were told (the delivering thread's).
@@ -333,6 +347,11 @@ private:
 
 std::unique_ptr<MidiPort> MakeJackMidiPort() {
     return std::make_unique<JackMidiPort>();
+}
+
+SharedLock& JackMidiClientLock() {
+    static SharedLock lock;
+    return lock;
 }
 
 }  // namespace melvora

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "midi/MidiModuleAbi.h"
+#include "modules/JackClientLock.h"
 #include "modules/PrivateModules.h"
 
 namespace melvora {
@@ -146,8 +147,10 @@ std::unique_ptr<MidiPort> OpenMidiModule(MidiPort::InputHandler onInput,
             load.problem + ")";
         return nullptr;
     }
-    auto port = std::make_unique<ModulePort>(*TableOf<MelvoraMidiModule>(load), std::move(onInput),
-                                             std::move(onNotice));
+    const MelvoraMidiModule& table = *TableOf<MelvoraMidiModule>(load);
+    const JackClientLock& lock = TheJackClientLock();
+    table.shareClientLock(lock.lock, lock.unlock, lock.died, lock.user);
+    auto port = std::make_unique<ModulePort>(table, std::move(onInput), std::move(onNotice));
     if (!port->OpenFirst(why)) return nullptr;
     return port;
 }

@@ -9,7 +9,7 @@
 extern "C" {
 #endif
 
-enum { MelvoraMidiModuleAbi = 1 };
+enum { MelvoraMidiModuleAbi = 2 };
 #define MELVORA_MIDI_MODULE_ENTRY "MelvoraMidiEntry"
 
 typedef struct MelvoraMidiPort MelvoraMidiPort;
@@ -43,12 +43,21 @@ typedef struct MelvoraMidiModule {
     /* The ports that feed the program's input now, one call each. */
     void (*inputFeeds)(MelvoraMidiPort* port, MelvoraTakeText take, void* user);
     void (*send)(MelvoraMidiPort* port, const uint8_t* bytes, size_t count);
+    /* The program's lock for opening and closing JACK clients, which every module of the process
+     * takes around its own (libjack does not survive two threads doing so at once): `lock`
+     * answers how many clients of the process lost their server and are still open (none is
+     * opened then), `unlock` takes 1 when such a client was closed, and `died` (no lock needed,
+     * from libjack's thread) tells of one. All are called with `user` on any of the module's
+     * threads, never while the module waits for another thread or calls back. Shared before
+     * the first open; the first one shared is kept. Without one the module takes none. */
+    void (*shareClientLock)(int (*lock)(void*), void (*unlock)(void*, int), void (*died)(void*),
+                            void* user);
 } MelvoraMidiModule;
 
 #ifdef __cplusplus
 }
 
-static_assert(MelvoraMidiModuleAbi == 1, "the record below is version 1's");
+static_assert(MelvoraMidiModuleAbi == 2, "the record below is version 2's");
 MELVORA_ABI_FIRST(MelvoraMidiModule, header, MelvoraModuleHeader);
 MELVORA_ABI_NEXT(MelvoraMidiModule, header, open,
                  MelvoraMidiPort* (*)(void (*)(void*, const uint8_t*, size_t),
@@ -73,5 +82,7 @@ MELVORA_ABI_NEXT(MelvoraMidiModule, tellsChanges, inputFeeds,
                  void (*)(MelvoraMidiPort*, void (*)(void*, const char*, size_t), void*));
 MELVORA_ABI_NEXT(MelvoraMidiModule, inputFeeds, send,
                  void (*)(MelvoraMidiPort*, const uint8_t*, size_t));
-MELVORA_ABI_LAST(MelvoraMidiModule, send);
+MELVORA_ABI_NEXT(MelvoraMidiModule, send, shareClientLock,
+                 void (*)(int (*)(void*), void (*)(void*, int), void (*)(void*), void*));
+MELVORA_ABI_LAST(MelvoraMidiModule, shareClientLock);
 #endif

@@ -1,6 +1,7 @@
 // The MIDI module's one export: the loader finds it by name and takes its table.
 #include <new>
 
+#include "midi/JackMidiPort.h"
 #include "midi/MidiModuleAbi.h"
 #include "midi/MidiPort.h"
 
@@ -97,6 +98,11 @@ void Send(MelvoraMidiPort* h, const std::uint8_t* bytes, std::size_t count) noex
     h->port->Send(std::vector<std::uint8_t>(bytes, bytes + count));
 }
 
+void ShareClientLock(int (*lock)(void*), void (*unlock)(void*, int), void (*died)(void*),
+                     void* user) noexcept {
+    melvora::JackMidiClientLock().Share(lock, unlock, died, user);
+}
+
 const MelvoraMidiModule Table = {
     .header = {MelvoraMidiModuleAbi},
     .open = Open,
@@ -111,6 +117,7 @@ const MelvoraMidiModule Table = {
     .tellsChanges = TellsChanges,
     .inputFeeds = InputFeeds,
     .send = Send,
+    .shareClientLock = ShareClientLock,
 };
 
 }  // namespace

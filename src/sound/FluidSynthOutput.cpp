@@ -23,8 +23,13 @@ constexpr int Velocity = 100;
 // ALSA's device is gone) and then stop playing, without any other sign to their owner.
 std::atomic<unsigned> fluidErrors{0};
 
+// Whether a JACK driver plays and its first error is still to be told to the shared lock: its
+// client is then dead (see modules/SharedLock.h) until it is closed.
+std::atomic<bool> jackDriverLive{false};
+
 void CountFluidError(int, const char*, void*) {
     fluidErrors.fetch_add(1, std::memory_order_relaxed);
+    if (jackDriverLive.exchange(false)) AudioDriverLock().Died();
 }
 void IgnoreFluidLog(int, const char*, void*) {}
 
@@ -146,7 +151,28 @@ std::string FirstSoundfont(const std::vector<std::string>& paths, std::string& u
     return {};
 }
 
+fluid_audio_driver_t* OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth, bool jack) {
+    SharedLock::Hold opening(AudioDriverLock());
+    if (!opening.MayOpen()) return nullptr;
+    fluid_audio_driver_t* driver = new_fluid_audio_driver(settings, synth);
+    if (driver != nullptr && jack) jackDriverLive = true;
+    return driver;
+}
+
+// A JACK driver whose error was told (no longer live) closes a dead client.
+void CloseDriver(fluid_audio_driver_t* driver, bool jack) {
+    const bool told = jack && !jackDriverLive.exchange(false);
+    SharedLock::Hold closing(AudioDriverLock());
+    delete_fluid_audio_driver(driver);
+    if (told) closing.Buried();
+}
+
 }  // namespace
+
+SharedLock& AudioDriverLock() {
+    static SharedLock lock;
+    return lock;
+}
 
 FluidSynthOutput::FluidSynthOutput(const SoundOptions& options) : drivers_(options.drivers) {
     QuietLibraries quiet;
@@ -208,7 +234,7 @@ bool FluidSynthOutput::StartSynth(const SoundOptions& options) {
 bool FluidSynthOutput::StartDriver(std::span<const std::string> drivers) {
     for (const auto& name : drivers) {
         fluid_settings_setstr(settings_, "audio.driver", name.c_str());
-        driver_ = new_fluid_audio_driver(settings_, synth_);
+        driver_ = OpenDriver(settings_, synth_, name == "jack");
         if (driver_ != nullptr) {
             // Counted after: what went wrong while it opened (a port JACK would not connect)
             // did not stop it.
@@ -232,7 +258,7 @@ bool FluidSynthOutput::KeepPlaying(Retry retry) {
     QuietLibraries quiet;
     if (driver_ != nullptr) {
         // Its thread has ended with the error (or ends now); the synthesizer stays as it is.
-        delete_fluid_audio_driver(driver_);
+        CloseDriver(driver_, driverName_ == "jack");
         driver_ = nullptr;
     }
     // What was sounding when the driver went would otherwise go on where a new one starts.
@@ -289,7 +315,7 @@ void FluidSynthOutput::Render(std::span<float> interleavedStereo) {
 void FluidSynthOutput::Close() {
     StopAll();
     // The driver goes first: it stops the audio thread that renders the synthesizer.
-    if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
+    if (driver_ != nullptr) CloseDriver(driver_, driverName_ == "jack");
     if (sequencer_ != nullptr) delete_fluid_sequencer(sequencer_);
     if (synth_ != nullptr) delete_fluid_synth(synth_);
     if (settings_ != nullptr) delete_fluid_settings(settings_);

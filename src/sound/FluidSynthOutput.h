@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/SharedLock.h"
 #include "sound/SoundOptions.h"
 #include "sound/SoundOutput.h"
 
@@ -20,6 +21,10 @@ inline constexpr int PeriodCount = 2;
 // the MIDI ports when both come back after a restart of the server (JACK would name the later of
 // two clients of one name "Melvora-01", and patchbays that connect by name would miss it).
 inline constexpr const char* JackClientName = "Melvora-Ton";
+
+// The lock every output holds while it opens or closes an audio driver, for the whole module:
+// the program shares it with its other users of libjack (a driver may be a JACK client).
+SharedLock& AudioDriverLock();
 
 // Chords on FluidSynth.
 // Supports: a General MIDI soundfont's acoustic grand piano (program 0) on channel 0, reverb and

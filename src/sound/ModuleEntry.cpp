@@ -62,6 +62,11 @@ int KeepPlaying(MelvoraSound* sound, int anyDriver) noexcept {
     return sound->output.KeepPlaying(anyDriver ? Retry::AnyDriver : Retry::LostDriver) ? 1 : 0;
 }
 
+void ShareClientLock(int (*lock)(void*), void (*unlock)(void*, int), void (*died)(void*),
+                     void* user) noexcept {
+    melvora::AudioDriverLock().Share(lock, unlock, died, user);
+}
+
 const MelvoraSoundModule Table = {
     .header = {MelvoraSoundModuleAbi},
     .open = Open,
@@ -73,6 +78,7 @@ const MelvoraSoundModule Table = {
     .stopAll = StopAll,
     .close = Close,
     .keepPlaying = KeepPlaying,
+    .shareClientLock = ShareClientLock,
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "modules/JackClientLock.h"
 #include "modules/PrivateModules.h"
 #include "sound/SoundModuleAbi.h"
 
@@ -92,6 +93,8 @@ std::unique_ptr<SoundOutput> OpenSoundOutput(const SoundOptions& options) {
                            "Klangmodul", options.modulePath});
     if (!load.table) return UnavailableOutput(load.problem);
     const MelvoraSoundModule& module = *TableOf<MelvoraSoundModule>(load);
+    const JackClientLock& lock = TheJackClientLock();
+    module.shareClientLock(lock.lock, lock.unlock, lock.died, lock.user);
     const std::vector<MelvoraText> fonts = Texts(options.soundfonts);
     const std::vector<MelvoraText> drivers = Texts(options.drivers);
     const MelvoraSoundOptions given{fonts.data(), fonts.size(), drivers.data(), drivers.size()};

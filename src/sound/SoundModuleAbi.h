@@ -8,7 +8,7 @@
 extern "C" {
 #endif
 
-enum { MelvoraSoundModuleAbi = 1 };
+enum { MelvoraSoundModuleAbi = 2 };
 #define MELVORA_SOUND_MODULE_ENTRY "MelvoraSoundEntry"
 
 typedef struct MelvoraSound MelvoraSound;
@@ -38,12 +38,18 @@ typedef struct MelvoraSoundModule {
     /* Whether the driver plays, opening one again once it was lost: with anyDriver 0 the one
      * lost only, else the first of all that opens. */
     int (*keepPlaying)(MelvoraSound* sound, int anyDriver);
+    /* The program's lock for opening and closing JACK clients, as the MIDI module's table has
+     * it: held here around opening and closing an audio driver, of any kind; `died` called
+     * when a JACK driver lost its server. Shared before the first open; the first one shared is
+     * kept. Without one the module takes none. */
+    void (*shareClientLock)(int (*lock)(void*), void (*unlock)(void*, int), void (*died)(void*),
+                            void* user);
 } MelvoraSoundModule;
 
 #ifdef __cplusplus
 }
 
-static_assert(MelvoraSoundModuleAbi == 1, "the records below are version 1's");
+static_assert(MelvoraSoundModuleAbi == 2, "the records below are version 2's");
 MELVORA_ABI_FIRST(MelvoraSoundOptions, soundfonts, const MelvoraText*);
 MELVORA_ABI_NEXT(MelvoraSoundOptions, soundfonts, soundfontCount, size_t);
 MELVORA_ABI_NEXT(MelvoraSoundOptions, soundfontCount, drivers, const MelvoraText*);
@@ -62,5 +68,7 @@ MELVORA_ABI_NEXT(MelvoraSoundModule, driverName, playChord,
 MELVORA_ABI_NEXT(MelvoraSoundModule, playChord, stopAll, void (*)(MelvoraSound*));
 MELVORA_ABI_NEXT(MelvoraSoundModule, stopAll, close, void (*)(MelvoraSound*));
 MELVORA_ABI_NEXT(MelvoraSoundModule, close, keepPlaying, int (*)(MelvoraSound*, int));
-MELVORA_ABI_LAST(MelvoraSoundModule, keepPlaying);
+MELVORA_ABI_NEXT(MelvoraSoundModule, keepPlaying, shareClientLock,
+                 void (*)(int (*)(void*), void (*)(void*, int), void (*)(void*), void*));
+MELVORA_ABI_LAST(MelvoraSoundModule, shareClientLock);
 #endif

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Unavailable + "MIDI-Modul nicht gefunden)"},
         RefusalCase{"OtherVersion", MELVORA_TEST_OTHER_VERSION_MODULE,
                     Unavailable + "MIDI-Modul passt nicht zu diesem Programm (Version 999 statt "
-                                  "1): " MELVORA_TEST_OTHER_VERSION_MODULE ")"},
+                                  "2): " MELVORA_TEST_OTHER_VERSION_MODULE ")"},
         RefusalCase{"LibraryMissing", MELVORA_TEST_NEEDS_GONE_MODULE,
                     Unavailable + "MIDI-Modul nicht ladbar: libmelvora-test-gone.so"}),
     [](const auto& info) { return std::string(info.param.name); });

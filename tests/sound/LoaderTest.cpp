@@ -59,7 +59,7 @@ std::vector<UnavailableCase> Cases() {
     SoundOptions otherVersion = ModuleOptions();
     otherVersion.modulePath = MELVORA_TEST_OTHER_VERSION_MODULE;
     cases.push_back({"ModuleOfAnotherVersion", otherVersion,
-                     "Klangmodul passt nicht zu diesem Programm (Version 999 statt 1): " +
+                     "Klangmodul passt nicht zu diesem Programm (Version 999 statt 2): " +
                          otherVersion.modulePath});
     SoundOptions needsGone = ModuleOptions();
     needsGone.modulePath = MELVORA_TEST_NEEDS_GONE_MODULE;
