@@ -3,24 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "chords/Latin1.h"
 #include "ui/SpokenForm.h"
 
 namespace melvora::chart {
 namespace {
-
-std::string Utf8(const std::string& latin1) {
-    std::string out;
-    for (const char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // The keys in the order the field writes them, each with its octave mark as pressed ("c'"),
 // which the field leaves out.
@@ -49,7 +36,7 @@ std::string Cell(const ChartCell& cell, const ChartColumn& column) {
     const bool one = std::count(cell.keys.begin(), cell.keys.end(), ',') == 0;
     const std::string spoken = SpokenForm(cell.symbol + (one ? ", Taste " : ", Tasten ") +
                                           MarkedKeys(cell) + ", " + column.title);
-    return Utf8(cell.symbol + ": " + cell.keys) + '\x1F' + Utf8(spoken);
+    return Utf8FromLatin1(cell.symbol + ": " + cell.keys) + '\x1F' + Utf8FromLatin1(spoken);
 }
 
 }  // namespace
@@ -57,7 +44,7 @@ std::string Cell(const ChartCell& cell, const ChartColumn& column) {
 std::string ChartAsText(const Chart& chart) {
     std::string text;
     for (std::size_t c = 0; c < chart.columns.size(); ++c)
-        text += (c ? "\t" : "") + Utf8(chart.columns[c].title);
+        text += (c ? "\t" : "") + Utf8FromLatin1(chart.columns[c].title);
     for (const auto& row : chart.rows) {
         text += '\n';
         for (std::size_t c = 0; c < row.size() && c < chart.columns.size(); ++c)

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "chords/ChordRecognition.h"
+#include "chords/Latin1.h"
 #include "midi/PlayedChord.h"
 #include "ui/Controls.h"
 #include "ui/MainWindow.h"
@@ -53,20 +54,6 @@ std::string ToLatin1(const std::string& utf8) {
             out += '?';
         }
         i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
-
-std::string FromLatin1(const std::string& latin1) {
-    std::string out;
-    for (char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
     }
     return out;
 }
@@ -435,20 +422,20 @@ void MidiFeature::Recognise(FeatureHost& host) {
             if (ignored.empty())
                 ShowConnection(host);
             else
-                SetStatus(host, {"ignoriert: ", FromLatin1(ignored), "", true});
+                SetStatus(host, {"ignoriert: ", Utf8FromLatin1(ignored), "", true});
             host.SelectChord({r.rootColumn, r.minor == 1, r.seventh == 1, r.majorSeventh == 1});
             break;
         case PlayedChord::Report:
             if (r.kind == RecognitionKind::LackingQuality) {
                 const std::string text = r.symbol + " fehlt bei dieser Marke";
                 if (ignored.empty())
-                    SetStatus(host, {FromLatin1(text), "", ""});
+                    SetStatus(host, {Utf8FromLatin1(text), "", ""});
                 else
-                    SetStatus(host,
-                              {FromLatin1(text + " (ignoriert: "), FromLatin1(ignored), ")", true});
+                    SetStatus(host, {Utf8FromLatin1(text + " (ignoriert: "),
+                                     Utf8FromLatin1(ignored), ")", true});
                 Speak(host, ignored.empty() ? text : text + " (ignoriert: " + ignored + ")");
             } else {
-                SetStatus(host, {"kein Akkord: ", FromLatin1(r.heldNames), "", true});
+                SetStatus(host, {"kein Akkord: ", Utf8FromLatin1(r.heldNames), "", true});
                 Speak(host, "kein Akkord: " + r.heldNames);
             }
             break;

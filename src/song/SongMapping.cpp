@@ -1,4 +1,5 @@
 #include "song/SongMapping.h"
+#include "chords/Latin1.h"
 
 #include <cstddef>
 
@@ -14,9 +15,10 @@ std::string Reason(const ChordSymbol& symbol, QualityId played, const ChordTable
     const SymbolForm& form = FormOf(symbol.kind);
     std::string why;
     if (!form.own || form.nearest.front() != played) {
-        why = form.own ? Utf8Of(QualityOf(form.nearest.front()).word) + " fehlt bei dieser Marke"
-                       : Utf8Of(form.written.substr(form.written.starts_with(' ') ? 1 : 0)) +
-                             " gibt es im Einfinger-Modus nicht";
+        why = form.own
+                  ? Utf8FromLatin1(QualityOf(form.nearest.front()).word) + " fehlt bei dieser Marke"
+                  : Utf8FromLatin1(form.written.substr(form.written.starts_with(' ') ? 1 : 0)) +
+                        " gibt es im Einfinger-Modus nicht";
     }
     if (symbol.bass >= 0 && symbol.bass != symbol.root) {
         if (!why.empty()) why += "; ";
@@ -58,26 +60,13 @@ MappedChord MapChord(const ChordSymbol& symbol, const FamilyOffer& offer, const 
                  mapped.chord, mapped.values);
     mapped.reason = Reason(symbol, played, table);
     if (!mapped.reason.empty())
-        mapped.reason = Utf8Of(mapped.written) + " \u2192 " + Utf8Of(ShownSymbol(mapped.chord)) +
-                        ": " + mapped.reason;
+        mapped.reason = Utf8FromLatin1(mapped.written) + " \u2192 " +
+                        Utf8FromLatin1(ShownSymbol(mapped.chord)) + ": " + mapped.reason;
     return mapped;
 }
 
 std::string ShownSymbol(const ResolvedChord& chord) {
     return chord.chordName + chord.suffix;
-}
-
-std::string Utf8Of(std::string_view latin1) {
-    std::string out;
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 }  // namespace melvora::song

@@ -40,7 +40,4 @@ MappedChord MapChord(const ChordSymbol& symbol, const FamilyOffer& offer, const 
 // The chord symbol the window writes for `chord` ("Cm7"), Latin-1.
 std::string ShownSymbol(const ResolvedChord& chord);
 
-// Latin-1 text as UTF-8.
-std::string Utf8Of(std::string_view latin1);
-
 }  // namespace melvora::song

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "chords/Families.h"
+#include "chords/Latin1.h"
 
 namespace melvora::song {
 namespace {
@@ -75,9 +76,10 @@ std::string About(const Song& song, int transpose) {
 
 SongSheet LayOutSong(const Song& song, int family, int transpose, double heightMm) {
     SongSheet sheet;
-    const std::string familyName = family >= 0 && family < static_cast<int>(BrandFamilyNames.size())
-                                       ? Utf8Of(BrandFamilyNames[static_cast<std::size_t>(family)])
-                                       : std::string();
+    const std::string familyName =
+        family >= 0 && family < static_cast<int>(BrandFamilyNames.size())
+            ? Utf8FromLatin1(BrandFamilyNames[static_cast<std::size_t>(family)])
+            : std::string();
     sheet.title = (song.title.empty() ? std::string("Lied") : song.title) + " \u2013 " + familyName;
     sheet.about = About(song, transpose);
     std::vector<int> numbers;

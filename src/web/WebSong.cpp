@@ -5,6 +5,7 @@
 
 #include "chart/ChartModel.h"
 #include "chords/Families.h"
+#include "chords/Latin1.h"
 #include "song/SongSheet.h"
 #include "web/FeatureCalls.h"
 #include "web/WebChart.h"
@@ -31,7 +32,7 @@ std::string Storable(std::string text) {
 }
 
 std::string Utf8(std::string_view latin1) {
-    return song::Utf8Of(latin1);
+    return Utf8FromLatin1(latin1);
 }
 
 std::string Trimmed(const std::string& text) {

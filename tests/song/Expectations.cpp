@@ -7,10 +7,12 @@
 #include <iterator>
 #include <string>
 
+#include "chords/Latin1.h"
 #include "song/Song.h"
 
 int main(int argc, char** argv) {
     using namespace melvora::song;
+    using melvora::Utf8FromLatin1;
     if (argc != 3) return 2;
     const std::string text{std::istreambuf_iterator<char>(std::cin), {}};
     const int family = std::atoi(argv[1]), transpose = std::atoi(argv[2]);
@@ -22,8 +24,8 @@ int main(int argc, char** argv) {
         std::string lit;
         for (int slot = 0; slot < melvora::NoteSlots; ++slot)
             if (chord.slotFlags[slot]) lit += (lit.empty() ? "" : ",") + chord.slotKeys[slot];
-        std::printf("step\t%s\t%s\t%s\t%s\n", Utf8Of(ShownSymbol(chord)).c_str(),
-                    Utf8Of(chord.keysText.substr(chord.keysText.find('\r') + 1)).c_str(),
+        std::printf("step\t%s\t%s\t%s\t%s\n", Utf8FromLatin1(ShownSymbol(chord)).c_str(),
+                    Utf8FromLatin1(chord.keysText.substr(chord.keysText.find('\r') + 1)).c_str(),
                     step.mapped.reason.c_str(), lit.c_str());
     }
     for (const std::string& line : song.problems) std::printf("problem\t%s\n", line.c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chords/ChordResolution.h"
+#include "chords/Latin1.h"
 #include "chords/Qualities.h"
 #include "song/Song.h"
 
@@ -136,7 +137,7 @@ TEST(MappingTable, ReasonsInWords) {
 TEST(MappingTable, TheProgramsOwnSymbolsReadBack) {
     const ChordTable table = LoadChordTable();
     for (const Quality& quality : Qualities()) {
-        std::string suffix = Utf8Of(quality.suffix);
+        std::string suffix = Utf8FromLatin1(quality.suffix);
         if (suffix.starts_with(' ')) suffix.erase(0, 1);
         ChordSymbol symbol;
         ASSERT_TRUE(ReadSymbol("Fis" + suffix, BNaming::German, symbol)) << suffix;

@@ -11,6 +11,7 @@
 
 #include "chart/ChartModel.h"
 #include "chords/ChordTable.h"
+#include "chords/Latin1.h"
 #include "song/Song.h"
 #include "song/SongMapping.h"
 
@@ -57,9 +58,9 @@ int main(int argc, char** argv) {
             if (cell.pressed[k])
                 notes += (notes.empty() ? "" : ",") + std::to_string(FirstPictureNote + k);
         steps += std::string(steps.empty() ? "" : ",") +
-                 "{\"symbol\":" + Json(song::Utf8Of(cell.symbol)) +
-                 ",\"keys\":" + Json(song::Utf8Of(cell.keys)) +
-                 ",\"shown\":" + Json(song::Utf8Of(song::ShownSymbol(step.mapped.chord))) +
+                 "{\"symbol\":" + Json(Utf8FromLatin1(cell.symbol)) +
+                 ",\"keys\":" + Json(Utf8FromLatin1(cell.keys)) +
+                 ",\"shown\":" + Json(Utf8FromLatin1(song::ShownSymbol(step.mapped.chord))) +
                  ",\"notes\":[" + notes + "],\"reason\":" + Json(step.mapped.reason) +
                  ",\"typed\":" + Json(step.typed) + "}";
     }

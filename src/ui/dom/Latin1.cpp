@@ -1,22 +1,15 @@
 #include "ui/dom/Latin1.h"
 
+#include <algorithm>
+
+#include "chords/Latin1.h"
+
 namespace melvora::web {
 
 std::string Latin1ToUtf8(std::string_view latin1) {
-    std::string out;
-    out.reserve(latin1.size());
-    for (char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\r') {
-            out += '\n';
-        } else if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    std::string text = Utf8FromLatin1(latin1);
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
 }
 
 }  // namespace melvora::web
