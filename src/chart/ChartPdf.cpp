@@ -30,7 +30,8 @@ bool Paint(QPdfWriter& writer, const Chart& chart) {
 
 }  // namespace
 
-std::string WriteChartPdf(const Chart& chart, const std::string& path) {
+std::string WriteA4Pdf(const std::string& path, const std::string& what,
+                       const std::function<bool(QPdfWriter& writer)>& paint) {
     if (path.empty()) return "kein Dateiname angegeben";
     QByteArray pdf;
     QBuffer buffer(&pdf);
@@ -42,14 +43,19 @@ std::string WriteChartPdf(const Chart& chart, const std::string& path) {
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
                                          QPageLayout::Millimeter));
-        writer.setTitle(ChartTitle(chart));
         writer.setCreator(QStringLiteral("Melvora"));
-        painted = Paint(writer, chart);
+        painted = paint(writer);
     }
-    if (!painted)
-        return "die Tabelle f\u00FCr \u00BB" + path + "\u00AB kann nicht gezeichnet werden";
+    if (!painted) return what + " f\u00FCr \u00BB" + path + "\u00AB kann nicht gezeichnet werden";
     return ReplaceFile(path,
                        std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+}
+
+std::string WriteChartPdf(const Chart& chart, const std::string& path) {
+    return WriteA4Pdf(path, "die Tabelle", [&chart](QPdfWriter& writer) {
+        writer.setTitle(ChartTitle(chart));
+        return Paint(writer, chart);
+    });
 }
 
 }  // namespace melvora::chart

@@ -1,23 +1,14 @@
-// The song as a PDF file through QPdfWriter: A4 portrait pages, vectors, embedded fonts, drawn
-// into memory and then written by the chart's ReplaceFile.
+// The song as a PDF file: A4 portrait pages, vectors, embedded fonts, written as the chart is.
 #include "song/qt/SongPdf.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "chart/ReplaceFile.h"
+#include "chart/ChartPdf.h"
 #include "song/qt/SongPainter.h"
 
 namespace melvora::song {
 namespace {
-
-constexpr double MarginMm = 12;
-constexpr int Resolution = 1200;
 
 bool Paint(QPdfWriter& writer, const Song& song, int family, int transpose) {
     const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
@@ -34,23 +25,9 @@ bool Paint(QPdfWriter& writer, const Song& song, int family, int transpose) {
 }  // namespace
 
 std::string WriteSongPdf(const Song& song, int family, int transpose, const std::string& path) {
-    if (path.empty()) return "kein Dateiname angegeben";
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    bool painted = false;
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(Resolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
-                                         QPageLayout::Millimeter));
-        writer.setCreator(QStringLiteral("Melvora"));
-        painted = Paint(writer, song, family, transpose);
-    }
-    if (!painted) return "das Lied f\u00FCr \u00BB" + path + "\u00AB kann nicht gezeichnet werden";
-    return chart::ReplaceFile(
-        path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    return chart::WriteA4Pdf(path, "das Lied", [&](QPdfWriter& writer) {
+        return Paint(writer, song, family, transpose);
+    });
 }
 
 }  // namespace melvora::song
