@@ -1,5 +1,7 @@
 #include "ui/qt/Application.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,23 +108,45 @@ std::string DisplayTried(const QByteArray& platforms) {
 QtMessageHandler runHandler = nullptr;
 std::string displayInUse;
 
+void SayConnectionLost() {
+    std::fprintf(stderr, "melvora: Verbindung zur grafischen Anzeige \u00bb%s\u00ab abgebrochen\n",
+                 displayInUse.c_str());
+}
+
 void ConnectionLossInOwnWords(QtMsgType type, const QMessageLogContext& context,
                               const QString& message) {
     for (const char* loss : {"The X11 connection broke", "The Wayland connection broke",
                              "The Wayland connection experienced a fatal error"}) {
         if (!message.startsWith(QLatin1String(loss))) continue;
-        std::fprintf(stderr,
-                     "melvora: Verbindung zur grafischen Anzeige \u00bb%s\u00ab abgebrochen\n",
-                     displayInUse.c_str());
+        SayConnectionLost();
         return;
     }
     runHandler(type, context, message);
+}
+
+// Qt's X connection is Xlib's too: where Xlib is first to meet the broken connection, its own
+// handler prints its lines ("XIO: fatal IO error ...") and ends the process with exit code 1.
+// This one says it in the program's words and ends it as that one does.
+int XConnectionLost(void*) {
+    SayConnectionLost();
+    std::exit(1);
+}
+
+void SayXConnectionLossInOwnWords() {
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using Handler = int (*)(void*);
+    if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler")))
+        set(XConnectionLost);
+    // The library stays loaded with Qt's X connection; the reference taken here is given back.
+    dlclose(xlib);
 }
 
 void SayConnectionLossInOwnWords() {
     const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     displayInUse = (wayland ? WaylandDisplay() : XDisplay()).toStdString();
     runHandler = qInstallMessageHandler(ConnectionLossInOwnWords);
+    if (!wayland) SayXConnectionLossInOwnWords();
 }
 
 // The command line Qt is given: the program's (or its name alone), and where a display server
