@@ -18,16 +18,11 @@ def mapped_libraries(program):
         return f.read()
 
 
-def window_title(program, window):
-    """The window's title as the program set it (_NET_WM_NAME, UTF-8)."""
-    atom = program.conn.intern_atom("_NET_WM_NAME")
-    name = window.get_full_property(atom, program.conn.intern_atom("UTF8_STRING"))
-    return name.value.decode("utf-8") if name is not None else ""
 
 
 def preview_window(program):
     found = [w for w in program.windows() if w.id != program.window.id
-             and window_title(program, w).startswith("Druckvorschau \u2013 ")]
+             and program.title_of(w).startswith("Druckvorschau \u2013 ")]
     return found[0] if found else None
 
 
@@ -40,7 +35,7 @@ def test_print_support_loads_on_first_use_and_the_preview_closes(program_path, x
     program.click(CHART_BUTTON_CLICK)
     preview = poll(lambda: preview_window(program), PREVIEW_TIMEOUT)
     assert preview is not None, \
-        f"no preview; windows {[window_title(program, w) for w in program.windows()]}; " \
+        f"no preview; windows {[program.title_of(w) for w in program.windows()]}; " \
         f"stderr: {program.stderr_text()!r}"
     assert PRINT_SUPPORT in mapped_libraries(program)
 

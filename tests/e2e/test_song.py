@@ -19,15 +19,11 @@ SHIFTED = {"|": "backslash", "#": "3"}
 NAMED = {" ": "space", "\n": "Return", "/": "slash"}
 
 
-def window_title(program, window):
-    atom = program.conn.intern_atom("_NET_WM_NAME")
-    name = window.get_full_property(atom, program.conn.intern_atom("UTF8_STRING"))
-    return name.value.decode("utf-8") if name is not None else ""
 
 
 def dialog(program):
     found = [w for w in program.windows() if w.id != program.window.id
-             and window_title(program, w) == DIALOG_TITLE]
+             and program.title_of(w) == DIALOG_TITLE]
     return found[0] if found else None
 
 

@@ -45,10 +45,14 @@ async function pixels(page) {
 function samePixels(a, b) {
   assert.deepStrictEqual([a.width, a.height], [b.width, b.height]);
   let differ = 0;
+  const where = [];
   for (let y = 0; y < a.height; ++y) {
-    for (let x = 0; x < a.width; ++x) if (a.at(x, y).join() !== b.at(x, y).join()) ++differ;
+    for (let x = 0; x < a.width; ++x) {
+      if (a.at(x, y).join() === b.at(x, y).join()) continue;
+      if (++differ <= 8) where.push(`(${x},${y}) ${a.at(x, y).join('/')} -> ${b.at(x, y).join('/')}`);
+    }
   }
-  assert.strictEqual(differ, 0, `${differ} pixels differ`);
+  assert.strictEqual(differ, 0, `${differ} pixels differ: ${where.join(', ')}`);
 }
 
 const screens = [

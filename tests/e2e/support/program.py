@@ -117,6 +117,16 @@ class Program:
         search(self.root)
         return found
 
+    def title_of(self, window):
+        """A window's title as the program set it (_NET_WM_NAME, UTF-8); empty for one that has
+        gone since it was listed (a dialog closing while it is looked for)."""
+        atom = self.conn.intern_atom("_NET_WM_NAME")
+        try:
+            name = window.get_full_property(atom, self.conn.intern_atom("UTF8_STRING"))
+        except XError:
+            return ""
+        return name.value.decode("utf-8") if name is not None else ""
+
     def _find_window(self):
         def attempt():
             if self.proc.poll() is not None:
