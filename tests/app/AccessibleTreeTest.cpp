@@ -19,24 +19,6 @@ namespace {
 constexpr std::array<const char*, 17> kKeys = {"c",   "cis",  "d",   "dis",  "e",   "f",
                                                "fis", "g",    "gis", "a",    "ais", "h",
                                                "c'",  "cis'", "d'",  "dis'", "e'"};
-// The same keys as assistive technology reads them, the octave mark said in words.
-constexpr std::array<const char*, 17> kSpokenKeys = {"c",
-                                                     "zis",
-                                                     "d",
-                                                     "dis",
-                                                     "e",
-                                                     "f",
-                                                     "fis",
-                                                     "g",
-                                                     "gis",
-                                                     "a",
-                                                     "ahis",
-                                                     "h",
-                                                     "c eingestrichen",
-                                                     "zis eingestrichen",
-                                                     "d eingestrichen",
-                                                     "dis eingestrichen",
-                                                     "e eingestrichen"};
 // Upper parts of the white keys: pictures that only show more of a key.
 constexpr std::array<int, 10> kUpperParts = {2, 5, 8, 10, 13, 16, 19, 21, 24, 27};
 constexpr std::array<int, 24> kNoteLabels = {42, 43, 73, 44, 48, 78, 46, 80, 79, 89, 52, 54,

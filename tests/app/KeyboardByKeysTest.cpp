@@ -18,24 +18,6 @@ namespace {
 constexpr std::array<const char*, 17> kKeys = {"c",   "cis",  "d",   "dis",  "e",   "f",
                                                "fis", "g",    "gis", "a",    "ais", "h",
                                                "c'",  "cis'", "d'",  "dis'", "e'"};
-// The same keys as assistive technology reads them, the octave mark said in words.
-constexpr std::array<const char*, 17> kSpokenKeys = {"c",
-                                                     "zis",
-                                                     "d",
-                                                     "dis",
-                                                     "e",
-                                                     "f",
-                                                     "fis",
-                                                     "g",
-                                                     "gis",
-                                                     "a",
-                                                     "ahis",
-                                                     "h",
-                                                     "c eingestrichen",
-                                                     "zis eingestrichen",
-                                                     "d eingestrichen",
-                                                     "dis eingestrichen",
-                                                     "e eingestrichen"};
 constexpr std::array<int, 17> kMainPart = {1,  3,  4,  6,  7,  9,  11, 12, 14,
                                            15, 17, 18, 20, 22, 23, 25, 26};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include <QApplication>
@@ -14,6 +15,25 @@
 #include "ui/qt/QtToolkit.h"
 
 namespace melvora::testing {
+
+// The same keys as assistive technology reads them, the octave mark said in words.
+inline constexpr std::array<const char*, 17> kSpokenKeys = {"c",
+                                                            "zis",
+                                                            "d",
+                                                            "dis",
+                                                            "e",
+                                                            "f",
+                                                            "fis",
+                                                            "g",
+                                                            "gis",
+                                                            "a",
+                                                            "ahis",
+                                                            "h",
+                                                            "c eingestrichen",
+                                                            "zis eingestrichen",
+                                                            "d eingestrichen",
+                                                            "dis eingestrichen",
+                                                            "e eingestrichen"};
 
 // The whole program started on the Qt toolkit with its window active; Handle() runs the loop's
 // handling over every event queued so far, without blocking, and returns their control ids.
